@@ -1,0 +1,22 @@
+#include "install_main.h"
+#include "message_log.h"
+#include "logo/show_logo.h"
+#include "platform/graphics.h"
+#include "sysconfig/install_driver_files.h"
+#include "sysconfig/update_config_sys.h"
+#include "target/find_driver.h"
+#include "target/identify_os.h"
+
+int16_t install_main() {
+    if (register_graphics_driver(&egavga_driver) >= 0) show_logo();
+    log_line("Quarvellinstrand - Driver Installation Program\n");
+    log_line("==============================================\n");
+    identify_os();
+    find_driver();
+    update_config_sys();
+    install_driver_files();
+    log_line("\nRuv Installation Completed !\n");
+    show_messages();
+    // A completed run ends with status 0, so that IF ERRORLEVEL 1 in a batch file means failure.
+    return 0;
+}

@@ -1,0 +1,97 @@
+// Text streams over the handle operations: CR dropped and the first Ctrl-Z taken as the end on
+// reading, LF written as CR LF, 512-byte buffers, a small fixed table of streams.
+#include "text_stream.h"
+#include "platform/machine.h"
+
+enum : uint8_t { CTRL_Z = 0x1A };
+
+text_stream stream_table[STREAM_COUNT];
+
+text_stream *stream_open(const char *name, const char *mode) {
+    bool writing = mode[0] == 'w';
+    if (!writing && mode[0] != 'r') return nullptr;
+    text_stream *stream = nullptr;
+    for (int i = STREAM_FIRST_FILE; i < STREAM_COUNT && !stream; i++)
+        if (!stream_table[i].in_use) stream = &stream_table[i];
+    if (!stream) return nullptr;
+    int handle = writing
+                     ? handle_open(name, O_WRITE | O_CREATE | O_TRUNCATE, PERM_READ | PERM_WRITE)
+                     : handle_open(name, O_READ);
+    if (handle < 0) return nullptr;
+    *stream = text_stream{};
+    stream->handle = handle;
+    stream->in_use = true;
+    stream->writing = writing;
+    return stream;
+}
+
+// Next byte of a reading stream, or -1 at the end of the file or after a failed read.
+static int next_byte(text_stream *s) {
+    if (s->at_end) return -1;
+    if (s->position == s->length) {
+        int got = handle_read(s->handle, s->buffer, STREAM_BUFFER_SIZE);
+        if (got <= 0) {
+            s->at_end = true;
+            if (got < 0) s->failed = true;
+            return -1;
+        }
+        s->length = (uint16_t)got;
+        s->position = 0;
+    }
+    uint8_t c = (uint8_t)s->buffer[s->position++];
+    if (c == CTRL_Z) {
+        s->at_end = true;
+        return -1;
+    }
+    return c;
+}
+
+char *stream_gets(char *buffer, int n, text_stream *stream) {
+    int count = 0;
+    while (count < n - 1) {
+        int c = next_byte(stream);
+        if (c < 0) break;
+        if (c == '\r') continue;
+        buffer[count++] = (char)c;
+        if (c == '\n') break;
+    }
+    if (n > 0) buffer[count] = '\0';
+    if (count == 0) return nullptr;
+    return buffer;
+}
+
+bool stream_flush(text_stream *s) {
+    if (!s->writing || s->length == 0) return !s->failed;
+    // What could not be written is dropped: it is never offered to DOS a second time.
+    if (handle_write(s->handle, s->buffer, s->length) != s->length) s->failed = true;
+    s->length = 0;
+    return !s->failed;
+}
+
+static void put_byte(text_stream *s, char c) {
+    if (s->length == STREAM_BUFFER_SIZE) stream_flush(s);
+    s->buffer[s->length++] = c;
+}
+
+void stream_write_text(text_stream *s, const char *text) {
+    for (; *text; text++) {
+        if (*text == '\n') put_byte(s, '\r');
+        put_byte(s, *text);
+    }
+}
+
+int stream_puts(const char *text, text_stream *stream) {
+    stream_write_text(stream, text);
+    return stream->failed ? -1 : 0;
+}
+
+bool stream_failed(const text_stream *stream) {
+    return stream->failed;
+}
+
+int stream_close(text_stream *stream) {
+    bool ok = stream_flush(stream);
+    if (handle_close(stream->handle) != 0) ok = false;
+    stream->in_use = false;
+    return ok ? 0 : -1;
+}

@@ -1,0 +1,21 @@
+// The stream table behind platform/dos.h's text streams; standard output is its first entry.
+#pragma once
+#include "platform/dos.h"
+
+enum : uint16_t { STREAM_BUFFER_SIZE = 512 };
+enum : uint8_t { STREAM_STDOUT = 0, STREAM_FIRST_FILE = 1, STREAM_COUNT = 5 };
+
+struct text_stream {
+    int handle;
+    bool in_use, writing, at_end, failed;
+    bool console;              // written out at once, not in blocks
+    uint16_t position, length; // reading: next byte and bytes held; writing: bytes pending
+    char buffer[STREAM_BUFFER_SIZE];
+};
+
+extern text_stream stream_table[STREAM_COUNT];
+
+// Appends text (LF as CR LF) to a writing stream, flushing full buffers.
+void stream_write_text(text_stream *stream, const char *text);
+// Writes out what is pending; false when a write of this stream has failed.
+bool stream_flush(text_stream *stream);

@@ -1,0 +1,168 @@
+// Drive C and the current directory as host folders, seen through DOS's 8.3 names.
+//
+// Conventions of the model:
+// - A host entry is visible only when its name is a valid 8.3 name; it is matched without case
+//   and reported in upper case. Entries the model creates get upper-case host names.
+// - Directory order is by upper-case name.
+// - Read-only: the host file's owner-write bit is clear. Hidden: its sticky bit (S_ISVTX) is set.
+//   System: its set-group-ID bit (S_ISGID) is set.
+// - Paths: "c:" (or "C:") is drive C; a path without a drive, or with "a:", is the current
+//   directory, which is also the root of the current drive. "." and ".." are followed but never
+//   out of the drive's root; any other component that is not an 8.3 name is refused.
+#include <algorithm>
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include "platform/dos.h"
+#include "sim_machine.h"
+
+static bool valid_name_char(unsigned char c) {
+    if (c >= 128) return true;
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+    return std::string("!#$%&'()-@^_`{}~").find((char)c) != std::string::npos;
+}
+
+static std::string upper(std::string s) {
+    for (char &c : s)
+        if (c >= 'a' && c <= 'z') c = (char)(c - 'a' + 'A');
+    return s;
+}
+
+std::string dos_canonical_name(const std::string &name, bool wildcards) {
+    size_t dot = name.find('.');
+    std::string base = name.substr(0, dot);
+    std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
+    if (base.empty() || ext.find('.') != std::string::npos) return "";
+    // DOS cuts a longer base name or extension instead of refusing it.
+    base = base.substr(0, 8);
+    ext = ext.substr(0, 3);
+    for (char c : base + ext)
+        if (!valid_name_char((unsigned char)c) && !(wildcards && (c == '?' || c == '*'))) return "";
+    return upper(ext.empty() ? base : base + "." + ext);
+}
+
+// The 11-character form in which DOS compares names: base and extension padded with blanks,
+// a '*' turned into '?' up to the end of its part.
+std::string dos_fcb_form(const std::string &canonical) {
+    size_t dot = canonical.find('.');
+    std::string parts[2] = {canonical.substr(0, dot),
+                            dot == std::string::npos ? "" : canonical.substr(dot + 1)};
+    std::string fcb;
+    for (int i = 0; i < 2; i++) {
+        size_t width = i == 0 ? 8 : 3;
+        std::string part = parts[i];
+        size_t star = part.find('*');
+        if (star != std::string::npos) part = part.substr(0, star) + std::string(width, '?');
+        part.resize(width, ' ');
+        fcb += part.substr(0, width);
+    }
+    return fcb;
+}
+
+// "?" matches any character, the blank of a shorter name included.
+bool dos_matches(const std::string &pattern_fcb, const std::string &name) {
+    std::string fcb = dos_fcb_form(name);
+    for (size_t i = 0; i < 11; i++)
+        if (pattern_fcb[i] != '?' && pattern_fcb[i] != fcb[i]) return false;
+    return true;
+}
+
+bool sim_read_only(const std::string &host_path) {
+    struct stat st;
+    return stat(host_path.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR);
+}
+
+std::vector<sim_entry> sim_list(const std::string &host_dir) {
+    std::vector<sim_entry> entries;
+    DIR *dir = opendir(host_dir.c_str());
+    if (!dir) return entries;
+    while (dirent *d = readdir(dir)) {
+        std::string name = d->d_name;
+        std::string canonical = dos_canonical_name(name, false);
+        // Only names that are 8.3 names as they stand are visible: no cutting here.
+        if (canonical.empty() || canonical != upper(name)) continue;
+        struct stat st;
+        if (stat((host_dir + "/" + name).c_str(), &st) != 0) continue;
+        if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;
+        entries.push_back({canonical, name, (bool)S_ISDIR(st.st_mode), !(st.st_mode & S_IWUSR),
+                           (st.st_mode & S_ISVTX) != 0, (st.st_mode & S_ISGID) != 0,
+                           (uint32_t)st.st_size, (long)st.st_mtime});
+    }
+    closedir(dir);
+    std::sort(entries.begin(), entries.end(),
+              [](const sim_entry &a, const sim_entry &b) { return a.dos_name < b.dos_name; });
+    return entries;
+}
+
+static const sim_entry *find_entry(const std::vector<sim_entry> &entries, const std::string &name) {
+    for (const sim_entry &e : entries)
+        if (e.dos_name == name) return &e;
+    return nullptr;
+}
+
+sim_path sim_resolve(const char *dos_path) {
+    sim_path result;
+    std::string path = dos_path;
+    std::string root = sim_settings().current_dir;
+    if (path.size() >= 2 && path[1] == ':') {
+        char drive = (char)(path[0] | 0x20);
+        if (drive == 'c') {
+            root = sim_settings().drive_c;
+            result.on_drive_c = true;
+        } else if (drive != 'a') {
+            result.error = DOS_ERR_PATH_NOT_FOUND; // invalid drive
+            return result;
+        }
+        path = path.substr(2);
+    }
+    for (char &c : path)
+        if (c == '/') c = '\\';
+    if (!path.empty() && path[0] == '\\') path = path.substr(1);
+
+    std::vector<std::string> components;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('\\', start);
+        if (end == std::string::npos) end = path.size();
+        components.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    // Walk the directories; the last component is the entry itself.
+    std::vector<std::string> host_dirs; // host names below the root
+    for (size_t i = 0; i < components.size(); i++) {
+        const std::string &c = components[i];
+        bool last = i + 1 == components.size();
+        if (c == "." && !last) continue;
+        if (c == ".." && !last) {
+            if (host_dirs.empty()) {
+                result.error = DOS_ERR_PATH_NOT_FOUND; // above the root of the drive
+                return result;
+            }
+            host_dirs.pop_back();
+            continue;
+        }
+        std::string dir = root;
+        for (const std::string &h : host_dirs)
+            dir += "/" + h;
+        std::string canonical = dos_canonical_name(c, false);
+        if (canonical.empty()) {
+            result.error = DOS_ERR_PATH_NOT_FOUND;
+            return result;
+        }
+        std::vector<sim_entry> entries = sim_list(dir);
+        const sim_entry *e = find_entry(entries, canonical);
+        if (last) {
+            result.dos_name = canonical;
+            result.exists = e != nullptr;
+            result.host = dir + "/" + (e ? e->host_name : canonical);
+            return result;
+        }
+        if (!e || !e->directory) {
+            result.error = DOS_ERR_PATH_NOT_FOUND;
+            return result;
+        }
+        host_dirs.push_back(e->host_name);
+    }
+    result.error = DOS_ERR_PATH_NOT_FOUND;
+    return result;
+}

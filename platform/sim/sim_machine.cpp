@@ -1,0 +1,313 @@
+// The DOS services of the model: every call of platform/machine.h on host files, counted, traced
+// and, on request, failed the way DOS fails it. Writes to standard output and the console check
+// are not counted.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/dos.h"
+#include "platform/machine.h"
+#include "sim_machine.h"
+
+enum : uint16_t {
+    ERR_TOO_MANY_OPEN = 4,
+    ERR_INVALID_HANDLE = 6,
+    ERR_NO_MORE_FILES = 0x12,
+    ERR_READ_FAULT = 0x1E,
+    ERR_GENERAL_FAILURE = 0x1F,
+};
+enum : uint8_t { FIRST_FILE_HANDLE = 5, HANDLE_COUNT = 20 };
+
+static sim_options settings;
+static long call_count;
+static uint16_t last_error;
+static long long disk_free;
+
+struct open_file {
+    int fd = -1;
+    uint8_t mode; // 0 read, 1 write, 2 both
+    bool on_drive_c;
+};
+static open_file handles[HANDLE_COUNT];
+
+void sim_configure(const sim_options &options) {
+    settings = options;
+    if (settings.current_dir.empty()) {
+        char cwd[4096];
+        settings.current_dir = getcwd(cwd, sizeof cwd) ? cwd : ".";
+    }
+    disk_free = options.disk_free;
+    call_count = 0;
+}
+
+const sim_options &sim_settings() {
+    return settings;
+}
+long sim_call_count() {
+    return call_count;
+}
+
+bool sim_count_call(const char *name, const std::string &detail) {
+    call_count++;
+    bool fail = call_count == settings.fail_call;
+    if (settings.trace_calls)
+        std::fprintf(stderr, "call %ld: %s %s%s\n", call_count, name, detail.c_str(),
+                     fail ? " (failed)" : "");
+    return fail;
+}
+
+static int fail_with(uint16_t error) {
+    last_error = error;
+    return -1;
+}
+
+uint16_t machine_error() {
+    return last_error;
+}
+
+void machine_intdos(const dos_regs *in, dos_regs *out) {
+    dos_regs r = *in;
+    r.x.cflag = 0;
+    if (in->h.ah == 0x30) {
+        // The version query has no failure result: a fault here changes nothing.
+        sim_count_call("version", "");
+        r.h.al = settings.dos_major;
+        r.h.ah = settings.dos_minor;
+        r.x.bx = 0;
+        r.x.cx = 0;
+    } else {
+        r.x.cflag = 1; // the model offers no other function through the register block
+        r.x.ax = 1;
+    }
+    *out = r;
+}
+
+// ---- Directory search ----
+// The find block's reserved bytes hold the search: the 11-character pattern, the attribute, the
+// index of the next entry and the number of the searched folder in `search_dirs`.
+
+static std::vector<std::string> search_dirs;
+
+static int find_from(find_block *fb) {
+    std::string pattern((const char *)fb->reserved, 11);
+    uint8_t attrib = fb->reserved[11];
+    uint16_t next = (uint16_t)(fb->reserved[12] | fb->reserved[13] << 8);
+    uint16_t dir_number = (uint16_t)(fb->reserved[14] | fb->reserved[15] << 8);
+    if (dir_number >= search_dirs.size()) return fail_with(ERR_NO_MORE_FILES);
+    std::vector<sim_entry> entries = sim_list(search_dirs[dir_number]);
+    for (size_t i = next; i < entries.size(); i++) {
+        const sim_entry &e = entries[i];
+        // Plain and read-only files always qualify; hidden, system and directory entries only
+        // when the search attribute asks for them.
+        if (e.hidden && !(attrib & DOS_ATTR_HIDDEN)) continue;
+        if (e.system && !(attrib & DOS_ATTR_SYSTEM)) continue;
+        if (e.directory && !(attrib & DOS_ATTR_DIRECTORY)) continue;
+        if (!dos_matches(pattern, e.dos_name)) continue;
+        fb->reserved[12] = (uint8_t)((i + 1) & 0xFF);
+        fb->reserved[13] = (uint8_t)((i + 1) >> 8);
+        fb->attrib = (uint8_t)((e.directory ? DOS_ATTR_DIRECTORY : DOS_ATTR_ARCHIVE) |
+                               (e.read_only ? DOS_ATTR_READ_ONLY : 0) |
+                               (e.hidden ? DOS_ATTR_HIDDEN : 0) | (e.system ? DOS_ATTR_SYSTEM : 0));
+        struct tm t;
+        time_t mtime = e.mtime;
+        localtime_r(&mtime, &t);
+        fb->time = (uint16_t)(t.tm_hour << 11 | t.tm_min << 5 | t.tm_sec / 2);
+        fb->date = (uint16_t)((t.tm_year - 80) << 9 | (t.tm_mon + 1) << 5 | t.tm_mday);
+        fb->size = e.size;
+        std::memset(fb->name, 0, sizeof fb->name);
+        std::memcpy(fb->name, e.dos_name.c_str(), e.dos_name.size());
+        return 0;
+    }
+    return fail_with(ERR_NO_MORE_FILES);
+}
+
+int machine_find_first(const char *pattern, uint16_t attrib, find_block *fb) {
+    if (sim_count_call("find", pattern)) return fail_with(ERR_NO_MORE_FILES);
+    std::string path = pattern;
+    size_t cut = path.find_last_of("\\:/");
+    std::string dir_part = cut == std::string::npos ? "" : path.substr(0, cut + 1);
+    std::string name_part = cut == std::string::npos ? path : path.substr(cut + 1);
+    std::string canonical = dos_canonical_name(name_part, true);
+    if (canonical.empty()) return fail_with(ERR_NO_MORE_FILES);
+    // The folder: resolve a stand-in entry inside it.
+    sim_path probe = sim_resolve((dir_part + "X").c_str());
+    if (probe.error) return fail_with(DOS_ERR_PATH_NOT_FOUND);
+    std::string dir = probe.host.substr(0, probe.host.size() - 2);
+    std::memset(fb, 0, sizeof *fb);
+    std::memcpy(fb->reserved, dos_fcb_form(canonical).c_str(), 11);
+    fb->reserved[11] = (uint8_t)attrib;
+    search_dirs.push_back(dir);
+    uint16_t number = (uint16_t)(search_dirs.size() - 1);
+    fb->reserved[14] = (uint8_t)(number & 0xFF);
+    fb->reserved[15] = (uint8_t)(number >> 8);
+    return find_from(fb);
+}
+
+int machine_find_next(find_block *fb) {
+    if (sim_count_call("find-next", "")) return fail_with(ERR_NO_MORE_FILES);
+    return find_from(fb);
+}
+
+// ---- Directories ----
+
+int machine_mkdir(const char *path) {
+    if (sim_count_call("mkdir", path)) return fail_with(DOS_ERR_ACCESS_DENIED);
+    sim_path p = sim_resolve(path);
+    if (p.error) return fail_with(p.error);
+    if (p.exists) return fail_with(DOS_ERR_ACCESS_DENIED);
+    if (mkdir(p.host.c_str(), 0755) != 0) return fail_with(DOS_ERR_ACCESS_DENIED);
+    return 0;
+}
+
+static long long host_size(const std::string &host) {
+    struct stat st;
+    return stat(host.c_str(), &st) == 0 ? (long long)st.st_size : 0;
+}
+
+static long long host_size_fd(int fd) {
+    struct stat st;
+    return fstat(fd, &st) == 0 ? (long long)st.st_size : 0;
+}
+
+static bool is_directory(const std::string &host) {
+    struct stat st;
+    return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int machine_delete(const char *path) {
+    if (sim_count_call("delete", path)) return fail_with(DOS_ERR_ACCESS_DENIED);
+    sim_path p = sim_resolve(path);
+    if (p.error) return fail_with(p.error);
+    if (!p.exists) return fail_with(DOS_ERR_FILE_NOT_FOUND);
+    if (is_directory(p.host) || sim_read_only(p.host)) return fail_with(DOS_ERR_ACCESS_DENIED);
+    long long size = host_size(p.host);
+    if (unlink(p.host.c_str()) != 0) return fail_with(DOS_ERR_ACCESS_DENIED);
+    if (p.on_drive_c && disk_free >= 0) disk_free += size;
+    return 0;
+}
+
+// ---- Handles ----
+
+static int new_handle(int fd, uint8_t mode, bool on_drive_c) {
+    for (int h = FIRST_FILE_HANDLE; h < HANDLE_COUNT; h++) {
+        if (handles[h].fd < 0) {
+            handles[h] = {fd, mode, on_drive_c};
+            return h;
+        }
+    }
+    close(fd);
+    return fail_with(ERR_TOO_MANY_OPEN);
+}
+
+static open_file *file_of(uint16_t handle) {
+    if (handle >= HANDLE_COUNT || handles[handle].fd < 0) return nullptr;
+    return &handles[handle];
+}
+
+int machine_create(const char *path, uint16_t attrib) {
+    if (sim_count_call("create", path)) return fail_with(DOS_ERR_ACCESS_DENIED);
+    sim_path p = sim_resolve(path);
+    if (p.error) return fail_with(p.error);
+    if (p.exists) {
+        if (is_directory(p.host) || sim_read_only(p.host)) return fail_with(DOS_ERR_ACCESS_DENIED);
+        if (p.on_drive_c && disk_free >= 0) disk_free += host_size(p.host);
+    }
+    int fd = open(p.host.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return fail_with(DOS_ERR_ACCESS_DENIED);
+    mode_t mode = 0644;
+    if (attrib & DOS_ATTR_READ_ONLY) mode = 0444;
+    if (attrib & DOS_ATTR_HIDDEN) mode |= S_ISVTX;
+    fchmod(fd, mode);
+    return new_handle(fd, 2, p.on_drive_c);
+}
+
+int machine_open(const char *path, uint8_t mode) {
+    if (sim_count_call("open", path)) return fail_with(DOS_ERR_ACCESS_DENIED);
+    if (mode > 2) return fail_with(1); // invalid function
+    sim_path p = sim_resolve(path);
+    if (p.error) return fail_with(p.error);
+    if (!p.exists) return fail_with(DOS_ERR_FILE_NOT_FOUND);
+    if (is_directory(p.host)) return fail_with(DOS_ERR_ACCESS_DENIED);
+    if (mode != 0 && sim_read_only(p.host)) return fail_with(DOS_ERR_ACCESS_DENIED);
+    static const int flags[3] = {O_RDONLY, O_WRONLY, O_RDWR};
+    int fd = open(p.host.c_str(), flags[mode]);
+    if (fd < 0) return fail_with(DOS_ERR_ACCESS_DENIED);
+    return new_handle(fd, mode, p.on_drive_c);
+}
+
+int machine_read(uint16_t handle, void *buffer, uint16_t count) {
+    if (sim_count_call("read", "handle " + std::to_string(handle)))
+        return fail_with(ERR_READ_FAULT);
+    open_file *f = file_of(handle);
+    if (!f) return fail_with(ERR_INVALID_HANDLE);
+    if (f->mode == 1) return fail_with(DOS_ERR_ACCESS_DENIED);
+    ssize_t got = read(f->fd, buffer, count);
+    if (got < 0) return fail_with(ERR_READ_FAULT);
+    return (int)got;
+}
+
+// Standard output and standard error are the host's, byte for byte.
+static int write_standard(uint16_t handle, const void *buffer, uint16_t count) {
+    std::fflush(handle == 1 ? stdout : stderr);
+    ssize_t done = write(handle == 1 ? 1 : 2, buffer, count);
+    return done < 0 ? 0 : (int)done;
+}
+
+int machine_write(uint16_t handle, const void *buffer, uint16_t count) {
+    if (handle == 1 || handle == 2) return write_standard(handle, buffer, count);
+    bool fault = sim_count_call("write", "handle " + std::to_string(handle));
+    open_file *f = file_of(handle);
+    if (!f) return fail_with(ERR_INVALID_HANDLE);
+    if (f->mode == 0) return fail_with(DOS_ERR_ACCESS_DENIED);
+    off_t position = lseek(f->fd, 0, SEEK_CUR);
+    if (count == 0) { // DOS: a write of zero bytes sets the file's length to the position
+        if (ftruncate(f->fd, position) != 0) return fail_with(ERR_GENERAL_FAILURE);
+        return 0;
+    }
+    // A full disk is no error to DOS: the write takes what fits and says how much that was.
+    // An injected fault is a disk that fills up half-way through this write.
+    uint16_t fits = fault ? count / 2 : count;
+    long long size = host_size_fd(f->fd);
+    if (f->on_drive_c && disk_free >= 0) {
+        long long grows = std::max(0LL, (long long)position + fits - size);
+        if (grows > disk_free) fits = (uint16_t)(fits - (grows - disk_free));
+    }
+    ssize_t done = write(f->fd, buffer, fits);
+    if (done < 0) return fail_with(ERR_GENERAL_FAILURE);
+    if (f->on_drive_c && disk_free >= 0)
+        disk_free -= std::max(0LL, (long long)position + done - size);
+    return (int)done;
+}
+
+int machine_close(uint16_t handle) {
+    bool fault = sim_count_call("close", "handle " + std::to_string(handle));
+    open_file *f = file_of(handle);
+    if (!f) return fail_with(ERR_INVALID_HANDLE);
+    close(f->fd);
+    f->fd = -1;
+    return fault ? fail_with(ERR_GENERAL_FAILURE) : 0;
+}
+
+bool machine_is_console(uint16_t handle) {
+    return isatty(handle) == 1;
+}
+
+void machine_exit(uint8_t status) {
+    std::fflush(stdout);
+    if (!settings.screenshot.empty()) {
+        const vga_screen *screen = sim_screen_left();
+        if (!screen)
+            std::fprintf(stderr,
+                         "install-sim: graphics mode was never entered; no screenshot written\n");
+        else if (!write_screen_png(*screen, settings.screenshot))
+            std::fprintf(stderr, "install-sim: cannot write the screenshot %s\n",
+                         settings.screenshot.c_str());
+    }
+    std::fflush(stderr);
+    std::exit(status);
+}

@@ -1,0 +1,72 @@
+// The model of a DOS PC that install-sim runs the installer on: its settings, and what tests may
+// look at. Drive C is a host folder, the current directory (the distribution) is the process's
+// working directory, and every DOS service call is counted so that any one can be made to fail.
+#pragma once
+#include <stdint.h>
+#include <string>
+#include <vector>
+
+#include "vga_screen.h"
+
+struct sim_options {
+    std::string drive_c;     // host folder that is drive C (required)
+    std::string current_dir; // host folder that is the current directory; "" = working directory
+    uint8_t dos_major = 5, dos_minor = 0;
+    long fail_call = 0;       // the Nth counted DOS call fails (0: none)
+    bool trace_calls = false; // one line per counted call on standard error
+    long long disk_free = -1; // bytes that drive C can still take (-1: no limit)
+    std::string screenshot;   // PNG of the screen as it stood when graphics mode was left
+};
+
+void sim_configure(const sim_options &options);
+const sim_options &sim_settings();
+
+// ---- Counted DOS calls (sim_machine.cpp) ----
+
+// Counts one DOS service call; true when this is the call that is to fail.
+bool sim_count_call(const char *name, const std::string &detail);
+long sim_call_count();
+
+// ---- Drive model (sim_drive.cpp) ----
+
+// A DOS path resolved to the host, or the DOS error code that refuses it.
+struct sim_path {
+    uint16_t error = 0;   // 0, 2 (file not found) or 3 (path not found)
+    std::string host;     // host path of the entry (may not exist)
+    std::string dos_name; // canonical upper-case 8.3 name of the last component
+    bool exists = false;
+    bool on_drive_c = false;
+};
+sim_path sim_resolve(const char *dos_path);
+// Upper-case 8.3 form of a name component, truncated as DOS truncates; "" when not a valid name.
+std::string dos_canonical_name(const std::string &name, bool wildcards);
+bool dos_matches(const std::string &pattern_fcb, const std::string &name);
+std::string dos_fcb_form(const std::string &canonical_name); // "NAME    EXT", '*' as '?'...
+// Host entries of a folder that have valid 8.3 names, sorted by their upper-case names.
+struct sim_entry {
+    std::string dos_name, host_name;
+    bool directory, read_only, hidden, system;
+    uint32_t size;
+    long mtime;
+};
+std::vector<sim_entry> sim_list(const std::string &host_dir);
+bool sim_read_only(const std::string &host_path);
+
+// ---- Display model (sim_vga.cpp) ----
+
+uint8_t sim_video_mode();
+const vga_screen &sim_current_screen();
+// The screen captured the moment graphics mode was left; null when that never happened.
+const vga_screen *sim_screen_left();
+
+struct sim_port_access {
+    bool write;
+    uint16_t port;
+    uint8_t value;
+};
+void sim_record_ports(bool on);
+std::vector<sim_port_access> &sim_port_log();
+
+// Video memory of the modelled adapter (A000h), through the graphics controller.
+uint8_t sim_vram_read(uint16_t offset);
+void sim_vram_write(uint16_t offset, uint8_t value);

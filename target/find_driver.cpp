@@ -1,0 +1,44 @@
+#include "find_driver.h"
+#include "installer/message_log.h"
+#include "installer/run_state.h"
+#include "platform/dos.h"
+#include "platform/graphics.h"
+
+static find_block driver_entry;
+
+// A "?" at the end of the pattern also matches a missing character, so shorter names such as
+// QZ5M12.SYS are found too; their positions 4..7 would hold the dot and the extension.
+static bool has_eight_character_base(const char *name) {
+    return name[8] == '.';
+}
+
+static bool find_fitting_driver() {
+    int found = find_first(driver_name, 0, &driver_entry);
+    while (found == 0 && !has_eight_character_base(driver_entry.name))
+        found = find_next(&driver_entry);
+    return found == 0;
+}
+
+void find_driver() {
+    if (!find_fitting_driver()) {
+        // Leave graphics mode first, so the line stays on the screen after a logo.
+        close_graph();
+        out_printf("Can't find the driver: %s !\n", driver_name);
+        show_messages();
+        end_process(1);
+    }
+    for (int i = 4; i <= 7; i++) {
+        char c = driver_entry.name[i];
+        driver_name[i] = c;
+        companion_name[i + 1] = c;
+        capacity_text[i - 4] = c;
+    }
+    capacity_text[3] = '\0';
+    companion_name[8] = '.';
+
+    log_line("\t    Ruv Capacity: ");
+    log_line("%s MB\n", capacity_text);
+
+    str_append(device_line, NAME_SIZE, driver_name);
+    str_append(device_line, NAME_SIZE, "\n");
+}
