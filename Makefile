@@ -1,0 +1,30 @@
+# make demo: build everything and run the installer from the distribution floppy under DOSBox.
+# make test: build everything and run every test (also under AddressSanitizer and UBSan).
+BUILD := build
+ASAN_BUILD := build-asan
+JOBS := $(shell nproc)
+
+.PHONY: all deps build build-asan demo test clean
+
+all: build
+
+deps:
+	@tools/install-deps
+
+build: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+build-asan: deps
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DBUILD_DOS=OFF >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+demo: build
+	@tools/demo $(BUILD)
+
+test: build build-asan
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE dosbox
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)
