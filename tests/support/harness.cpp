@@ -1,0 +1,142 @@
+#include "harness.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+std::string sim_program() { return TEST_BUILD_DIR "/install-sim"; }
+std::string build_dir() { return TEST_BUILD_DIR; }
+std::string source_dir() { return TEST_SOURCE_DIR; }
+
+temp_dir::temp_dir() {
+    std::string pattern = (fs::temp_directory_path() / "ruvtest-XXXXXX").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!mkdtemp(buffer.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = buffer.data();
+}
+
+temp_dir::~temp_dir() {
+    std::error_code ignored;
+    // Read-only files and folders left by a test must not stop the cleanup.
+    for (auto &entry : fs::recursive_directory_iterator(path_, ignored))
+        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(path_, ignored);
+}
+
+std::string read_file(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+bool file_exists(const std::string &path) { return fs::exists(path); }
+
+void write_file(const std::string &path, const std::string &bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+void make_dir(const std::string &path) { fs::create_directories(path); }
+
+void copy_file(const std::string &from, const std::string &to) {
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+}
+
+std::vector<std::string> list_dir(const std::string &path) {
+    std::vector<std::string> names;
+    for (auto &entry : fs::directory_iterator(path)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Reads both pipes together so that neither can fill up and stall the child.
+static void drain(int out_fd, int err_fd, run_result &result) {
+    pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+    std::string *sinks[2] = {&result.out, &result.err};
+    int open_count = 2;
+    char buffer[65536];
+    while (open_count > 0) {
+        if (poll(fds, 2, -1) < 0) break;
+        for (int i = 0; i < 2; i++) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                sinks[i]->append(buffer, (size_t)n);
+            } else {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                open_count--;
+            }
+        }
+    }
+}
+
+run_result run_program(const std::vector<std::string> &argv, const std::string &cwd) {
+    int out_pipe[2], err_pipe[2];
+    if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
+    pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        dup2(out_pipe[1], 1);
+        dup2(err_pipe[1], 2);
+        int null_in = open("/dev/null", O_RDONLY);
+        dup2(null_in, 0);
+        close(out_pipe[0]);
+        close(err_pipe[0]);
+        if (chdir(cwd.c_str()) != 0) _exit(126);
+        std::vector<char *> args;
+        for (const std::string &a : argv) args.push_back(const_cast<char *>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+    run_result result;
+    drain(out_pipe[0], err_pipe[0], result);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+run_result run_sim(const std::string &dist, const std::vector<std::string> &args) {
+    std::vector<std::string> argv = {sim_program()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run_program(argv, dist);
+}
+
+run_result run_dosbox(const std::string &dist, const std::string &drive_c,
+                      const std::string &dos_version, const std::vector<std::string> &extra) {
+    temp_dir scratch;
+    std::vector<std::string> argv = {source_dir() + "/tools/dosbox-run", "--drive-c", drive_c,
+                                     "--dist", dist, "--dos-version", dos_version,
+                                     "--out", scratch / "out.txt"};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    run_result tool = run_program(argv, scratch.path());
+    if (tool.status != 0)
+        throw std::runtime_error("dosbox-run failed (" + std::to_string(tool.status) + "): " +
+                                 tool.err + tool.out);
+    // The last line of dosbox-run's output is the program's exit status.
+    std::string text = tool.out;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    size_t cut = text.find_last_of('\n');
+    run_result result;
+    result.status = std::stoi(cut == std::string::npos ? text : text.substr(cut + 1));
+    result.out = read_file(scratch / "out.txt");
+    result.err = tool.err;
+    return result;
+}

@@ -1,0 +1,50 @@
+// Test support: temporary folders, files as bytes, and runs of install-sim (the PC model) and of
+// INSTALL.COM under DOSBox (tools/dosbox-run) as child processes.
+#pragma once
+#include <string>
+#include <vector>
+
+// Paths of the build, set by CMake: the install-sim binary, the build folder, the source folder.
+std::string sim_program();
+std::string build_dir();
+std::string source_dir();
+
+// A fresh folder under the system's temporary folder, removed with its contents at destruction.
+class temp_dir {
+  public:
+    temp_dir();
+    ~temp_dir();
+    temp_dir(const temp_dir &) = delete;
+    temp_dir &operator=(const temp_dir &) = delete;
+    const std::string &path() const { return path_; }
+    std::string operator/(const std::string &name) const { return path_ + "/" + name; }
+
+  private:
+    std::string path_;
+};
+
+std::string read_file(const std::string &path); // throws when it cannot be read
+bool file_exists(const std::string &path);
+void write_file(const std::string &path, const std::string &bytes);
+void make_dir(const std::string &path);
+void copy_file(const std::string &from, const std::string &to);
+// Names in a folder (not . and ..), sorted.
+std::vector<std::string> list_dir(const std::string &path);
+
+struct run_result {
+    int status = -1;     // exit status, or -1 when the process did not exit normally
+    std::string out;     // standard output, bytes as written
+    std::string err;     // standard error
+};
+
+// Runs a program with arguments in the folder `cwd`, capturing its output.
+run_result run_program(const std::vector<std::string> &argv, const std::string &cwd);
+// install-sim with `args`, its current directory (the distribution) `dist`.
+run_result run_sim(const std::string &dist, const std::vector<std::string> &args);
+
+// INSTALL.COM (or another program of the distribution) under DOSBox through tools/dosbox-run.
+// `status` is the DOS exit status that dosbox-run reports, `out` the program's standard output.
+// Throws with dosbox-run's message when DOSBox is missing or the run did not finish.
+run_result run_dosbox(const std::string &dist, const std::string &drive_c,
+                      const std::string &dos_version = "5.0",
+                      const std::vector<std::string> &extra = {});
