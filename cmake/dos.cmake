@@ -1,0 +1,48 @@
+# The DOS programs: real-mode COM images built with the host g++ (-m16) and GNU ld.
+enable_language(ASM)
+
+set(DOS_COMPILE_OPTIONS
+    -m16 -march=i386 -Os -ffreestanding -nostdlib -fno-pie -fno-asynchronous-unwind-tables
+    -fno-stack-protector -fcf-protection=none -mpreferred-stack-boundary=2
+    $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti -fno-threadsafe-statics>
+    -Wall -Wextra -Werror)
+set(DOS_LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/platform/dos/com.ld)
+
+# add_dos_com(NAME OUTPUT file SOURCES ... [DEFINITIONS ...]): ${CMAKE_BINARY_DIR}/file from the
+# sources; the startup (platform/dos/crt0.S) must be among them.
+function(add_dos_com NAME)
+    cmake_parse_arguments(PARSE_ARGV 1 COM "" "OUTPUT" "SOURCES;DEFINITIONS")
+    add_library(${NAME}_objects OBJECT ${COM_SOURCES})
+    target_compile_options(${NAME}_objects PRIVATE ${DOS_COMPILE_OPTIONS})
+    target_compile_definitions(${NAME}_objects PRIVATE ${COM_DEFINITIONS})
+    target_include_directories(${NAME}_objects PRIVATE
+        ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/platform/dos)
+    set(image ${CMAKE_BINARY_DIR}/${COM_OUTPUT})
+    add_custom_command(OUTPUT ${image}
+        COMMAND ld -m elf_i386 -T ${DOS_LINKER_SCRIPT} -o ${image} $<TARGET_OBJECTS:${NAME}_objects>
+        DEPENDS ${NAME}_objects $<TARGET_OBJECTS:${NAME}_objects> ${DOS_LINKER_SCRIPT}
+        COMMAND_EXPAND_LISTS VERBATIM)
+    add_custom_target(${NAME} ALL DEPENDS ${image})
+endfunction()
+
+set(DOS_BACKEND_SOURCES
+    platform/dos/crt0.S
+    platform/dos/dos_result.cpp
+    platform/dos/dos_intdos.cpp
+    platform/dos/dos_find.cpp
+    platform/dos/dos_files.cpp
+    platform/dos/video_bios.cpp
+    platform/dos/ports.cpp
+    platform/dos/screen_dump.cpp
+    platform/dos/runtime.cpp)
+
+add_dos_com(install_com OUTPUT INSTALL.COM
+    SOURCES ${STEP_SOURCES} ${PLATFORM_COMMON_SOURCES} ${DOS_BACKEND_SOURCES})
+# The test build: the screen is saved to C:\SCREEN.DMP before graphics mode is left.
+add_dos_com(instdump_com OUTPUT INSTDUMP.COM
+    SOURCES ${STEP_SOURCES} ${PLATFORM_COMMON_SOURCES} ${DOS_BACKEND_SOURCES}
+    DEFINITIONS SCREEN_DUMP)
+# The companion program of the sample distribution.
+add_dos_com(ruvin120_com OUTPUT RUVIN120.COM
+    SOURCES dist/src/ruvin120.cpp platform/dos/crt0.S platform/dos/dos_result.cpp
+            platform/dos/dos_files.cpp)
