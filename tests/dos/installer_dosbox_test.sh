@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# INSTALL.COM under DOSBox (DOS 5.0): the exact standard output and exit status of a completed
+# run and of a run without a driver file, and what the completed run leaves on drive C.
+#   installer_dosbox_test.sh BUILD_DIR
+set -euo pipefail
+build=${1:?usage: installer_dosbox_test.sh BUILD_DIR}
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+# check_bytes WHAT ACTUAL_FILE EXPECTED_TEXT (printf format)
+check_bytes() {
+    printf "%b" "$3" >"$work/expected"
+    if ! cmp -s "$2" "$work/expected"; then
+        fail "$1 differs; expected, then actual:"
+        od -c "$work/expected" >&2
+        od -c "$2" >&2
+    fi
+}
+
+# run NAME: INSTALL.COM with drive C $work/NAME-c and distribution $work/NAME-dist; leaves the
+# exit status in $status and the output in $work/NAME.out.
+run() {
+    if ! status=$("$source_dir/tools/dosbox-run" --drive-c "$work/$1-c" --dist "$work/$1-dist" \
+        --dos-version 5.0 --out "$work/$1.out" | tail -n 1); then
+        echo "FAIL: dosbox-run could not run INSTALL.COM" >&2
+        exit 1
+    fi
+}
+
+title='Quarvellinstrand - Driver Installation Program\r\n'
+title+='==============================================\r\n\r\n'
+system='\tOperating System: MS-DOS ver.5.0\r\n'
+
+mkdir "$work/completed-c" "$work/completed-dist"
+cp "$build/INSTALL.COM" "$build/RUVIN120.COM" "$source_dir/dist/QZ5M120A.SYS" "$work/completed-dist/"
+run completed
+[ "$status" = 0 ] || fail "completed run: exit status $status, expected 0"
+check_bytes "completed run: standard output" "$work/completed.out" \
+    "$title$system\t    Ruv Capacity: 120 MB\r\nMaking directory ...\r\nCopying files ...\r\n\r\nRuv Installation Completed !\r\n"
+if [ -f "$work/completed-c/CONFIG.SYS" ]; then
+    check_bytes "completed run: C:\\CONFIG.SYS" "$work/completed-c/CONFIG.SYS" \
+        'files=40\r\nbuffers=20\r\ninstall=c:\\dos\\share.exe\r\ndevice=c:\\ruv\\qz5m120A.sys\r\n'
+else
+    fail "completed run: no C:\\CONFIG.SYS"
+fi
+for f in QZ5M120A.SYS RUVIN120.COM; do
+    cmp -s "$work/completed-dist/$f" "$work/completed-c/RUV/$f" || fail "completed run: C:\\RUV\\$f is not a copy"
+done
+
+mkdir "$work/missing-c" "$work/missing-dist"
+cp "$build/INSTALL.COM" "$build/RUVIN120.COM" "$work/missing-dist/"
+run missing
+[ "$status" = 1 ] || fail "run without a driver: exit status $status, expected 1"
+check_bytes "run without a driver: standard output" "$work/missing.out" \
+    "Can't find the driver: qz5m????.sys !\r\n$title$system"
+[ -z "$(ls -A "$work/missing-c")" ] || fail "run without a driver: drive C was changed"
+
+[ "$failures" = 0 ] || exit 1
+echo "PASS"
