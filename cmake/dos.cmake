@@ -46,3 +46,7 @@ add_dos_com(instdump_com OUTPUT INSTDUMP.COM
 add_dos_com(ruvin120_com OUTPUT RUVIN120.COM
     SOURCES dist/src/ruvin120.cpp platform/dos/crt0.S platform/dos/dos_result.cpp
             platform/dos/dos_files.cpp)
+# A test tool: runs INSTALL.COM with less memory than it needs.
+add_dos_com(lowmem_com OUTPUT LOWMEM.COM
+    SOURCES tests/dos/low_memory_exec.cpp platform/dos/crt0.S platform/dos/dos_result.cpp
+            platform/dos/dos_files.cpp)
