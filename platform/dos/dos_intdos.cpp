@@ -5,7 +5,9 @@
 void machine_intdos(const dos_regs *in, dos_regs *out) {
     uint16_t ax = in->x.ax, bx = in->x.bx, cx = in->x.cx, dx = in->x.dx;
     uint16_t si = in->x.si, di = in->x.di, flags;
-    asm volatile("int $0x21\n\t"
+    // Carry is cleared first: functions that never fail leave it as it was.
+    asm volatile("clc\n\t"
+                 "int $0x21\n\t"
                  "pushfw\n\t"
                  "popw %w[flags]"
                  : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx), "+S"(si), "+D"(di), [flags] "=rm"(flags)
