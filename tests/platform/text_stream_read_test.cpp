@@ -1,0 +1,107 @@
+// Reading text streams: the bytes of a file on drive C as stream_gets hands them out.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "model_fixture.h"
+#include "platform/dos.h"
+
+namespace {
+
+struct read_case {
+    const char *name;
+    std::string bytes; // the file on drive C
+    int n;             // stream_gets's buffer size
+    std::vector<std::string> pieces;
+};
+
+std::string repeat(char c, size_t count) {
+    return std::string(count, c);
+}
+
+const read_case read_cases[] = {
+    {"crlf_lines", "ab\r\ncd\r\n", 80, {"ab\n", "cd\n"}},
+    {"cr_dropped_anywhere", "\ra\rb\r\r\nc\r", 80, {"ab\n", "c"}},
+    {"only_cr", "\r\r\r", 80, {}},
+    {"empty_file", "", 80, {}},
+    {"last_line_without_lf", "one\ntwo", 80, {"one\n", "two"}},
+    {"ctrl_z_ends_the_file", "one\ntwo\x1A three\nfour\n", 80, {"one\n", "two"}},
+    {"ctrl_z_first",
+     "\x1A"
+     "abc\n",
+     80,
+     {}},
+    {"ctrl_z_after_lf",
+     "abc\n\x1A\x1A"
+     "def",
+     80,
+     {"abc\n"}},
+    {"lf_only_lines", "\n\nx\n", 80, {"\n", "\n", "x\n"}},
+    {"long_line_in_pieces",
+     repeat('x', 200) + "\n",
+     180,
+     {repeat('x', 179), repeat('x', 21) + "\n"}},
+    {"pieces_of_n_minus_1", "abcde", 3, {"ab", "cd", "e"}},
+    {"lf_as_last_fitting_char", "abc\ndef\n", 5, {"abc\n", "def\n"}},
+    // Lines across the 512-byte read blocks, a CR LF pair split between two of them.
+    {"crlf_across_blocks",
+     repeat('y', 511) + "\r\n" + "z\r\n",
+     600,
+     {repeat('y', 511) + "\n", "z\n"}},
+    {"line_across_blocks", repeat('w', 700) + "\nend\n", 1000, {repeat('w', 700) + "\n", "end\n"}},
+    {"ctrl_z_in_second_block",
+     repeat('v', 600) + "\n\x1A" + "gone\n",
+     1000,
+     {repeat('v', 600) + "\n"}},
+};
+
+class stream_read : public model_test, public testing::WithParamInterface<read_case> {};
+
+TEST_P(stream_read, gives_the_pieces_then_null) {
+    const read_case &c = GetParam();
+    write_file(on_c("IN.TXT"), c.bytes);
+    text_stream *s = stream_open("c:\\in.txt", "r");
+    ASSERT_NE(s, nullptr);
+
+    const size_t guard = 16;
+    std::vector<char> buffer(c.n + guard);
+    std::vector<std::string> pieces;
+    for (int i = 0; i < 1000; i++) {
+        std::memset(buffer.data(), 0x55, buffer.size());
+        char *got = stream_gets(buffer.data(), c.n, s);
+        for (size_t g = c.n; g < buffer.size(); g++)
+            ASSERT_EQ(buffer[g], 0x55) << "written past n at " << g;
+        if (!got) break;
+        ASSERT_EQ(got, buffer.data());
+        ASSERT_NE(std::memchr(buffer.data(), 0, c.n), nullptr) << "piece not NUL-terminated";
+        pieces.push_back(buffer.data());
+    }
+    EXPECT_EQ(pieces, c.pieces);
+    // The end stays the end, and it is no failure.
+    EXPECT_EQ(stream_gets(buffer.data(), c.n, s), nullptr);
+    EXPECT_FALSE(stream_failed(s));
+    EXPECT_EQ(stream_close(s), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, stream_read, testing::ValuesIn(read_cases),
+                         [](const testing::TestParamInfo<read_case> &info) {
+                             return std::string(info.param.name);
+                         });
+
+class stream_open_read : public model_test {};
+
+TEST_F(stream_open_read, missing_file_gives_null) {
+    EXPECT_EQ(stream_open("c:\\nothere.txt", "r"), nullptr);
+}
+
+TEST_F(stream_open_read, reads_from_the_current_directory_and_lower_case_host_names) {
+    write_file(current_dir + "/setup.inf", "dist\r\n");
+    text_stream *s = stream_open("SETUP.INF", "r");
+    ASSERT_NE(s, nullptr);
+    char line[32];
+    ASSERT_NE(stream_gets(line, sizeof line, s), nullptr);
+    EXPECT_STREQ(line, "dist\n");
+    EXPECT_EQ(stream_close(s), 0);
+}
+
+} // namespace
