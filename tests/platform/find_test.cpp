@@ -36,6 +36,10 @@ struct find_case {
     std::vector<found> entries;
 };
 
+void PrintTo(const find_case &c, std::ostream *os) {
+    *os << c.name;
+}
+
 const find_case find_cases[] = {
     {"question_marks_match_one_or_none_at_the_end",
      "c:\\qz5m????.sys",

@@ -26,6 +26,10 @@ struct open_case {
     bool writable;     // C:\A.TXT is writable on the host afterwards
 };
 
+void PrintTo(const open_case &c, std::ostream *os) {
+    *os << c.name;
+}
+
 const open_case open_cases[] = {
     {"read_existing", "abc", false, "c:\\a.txt", READ_BINARY, 0, 0, "abc", true},
     {"read_read_only", "abc", true, "C:\\A.TXT", READ_BINARY, 0, 0, "abc", false},

@@ -58,6 +58,10 @@ struct show_case {
     std::string out;
 };
 
+void PrintTo(const show_case &c, std::ostream *os) {
+    *os << c.name;
+}
+
 std::string numbered_output() {
     std::string out;
     for (int i = 0; i < 25; i++)

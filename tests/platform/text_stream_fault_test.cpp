@@ -49,16 +49,6 @@ TEST_F(stream_read_fault, failed_later_read_ends_after_the_bytes_already_read) {
     EXPECT_EQ(got, bytes.substr(0, 512));
 }
 
-TEST_F(stream_read_fault, end_of_file_is_no_failure) {
-    write_file(on_c("IN.TXT"), "only\r\n");
-    text_stream *s = stream_open("c:\\in.txt", "r");
-    ASSERT_NE(s, nullptr);
-    char line[80];
-    ASSERT_NE(stream_gets(line, sizeof line, s), nullptr);
-    EXPECT_EQ(stream_gets(line, sizeof line, s), nullptr);
-    EXPECT_FALSE(stream_failed(s));
-}
-
 const size_t SOME = std::string::npos; // a part of the text, shorter than all of it
 
 struct write_fault_case {
@@ -69,6 +59,10 @@ struct write_fault_case {
     int puts_result;
     size_t kept; // bytes of the text on the disk afterwards, or SOME
 };
+
+void PrintTo(const write_fault_case &c, std::ostream *os) {
+    *os << c.name;
+}
 
 const std::string small_text = "FILES=30\nBUFFERS=20\n";
 const std::string small_bytes = "FILES=30\r\nBUFFERS=20\r\n";

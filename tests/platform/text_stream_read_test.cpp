@@ -15,6 +15,10 @@ struct read_case {
     std::vector<std::string> pieces;
 };
 
+void PrintTo(const read_case &c, std::ostream *os) {
+    *os << c.name;
+}
+
 std::string repeat(char c, size_t count) {
     return std::string(count, c);
 }

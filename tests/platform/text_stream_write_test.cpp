@@ -13,6 +13,10 @@ struct write_case {
     std::string bytes;             // the file afterwards
 };
 
+void PrintTo(const write_case &c, std::ostream *os) {
+    *os << c.name;
+}
+
 std::string repeat(char c, size_t count) {
     return std::string(count, c);
 }
