@@ -1,0 +1,466 @@
+// End-to-end runs of the installer: one table of scenarios, each a distribution folder, a drive C
+// as it stands before the run, a DOS version, and what the run must give: standard output byte
+// for byte, the exit status and every file and folder on drive C afterwards.
+//
+// Every row runs on the PC model (install-sim). Every row that DOSBox can set up also runs there,
+// as INSTALL.COM, and DOSBox's output, status and whole drive C must equal the model's as well
+// as the expected ones.
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "harness.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---- Files as a row states them ----
+
+enum attribute : unsigned { plain = 0, read_only = 1, hidden = 2 };
+
+// A file (or, with a path ending in "/", a folder) of a distribution or of drive C. Its bytes are
+// given, or they are those of a file of the sample distribution (build/dist).
+struct file_spec {
+    std::string path;
+    std::string bytes;
+    std::string sample;
+    unsigned attributes = plain;
+};
+
+file_spec text(const std::string &path, const std::string &bytes, unsigned attributes = plain) {
+    return {path, bytes, "", attributes};
+}
+file_spec copy_of(const std::string &path, const std::string &sample, unsigned attributes = plain) {
+    return {path, "", sample, attributes};
+}
+file_spec folder(const std::string &path) { return {path + "/", "", "", plain}; }
+
+std::string sample_path(const std::string &name) { return build_dir() + "/dist/" + name; }
+
+std::string contents(const file_spec &f) {
+    return f.sample.empty() ? f.bytes : read_file(sample_path(f.sample));
+}
+
+// The sample distribution: driver files for three families (QZ5M120A.SYS is 40000 bytes,
+// QZ6D120A.SYS 30720, QZ2O120A.SYS 2400), the companion program and the logo.
+std::vector<file_spec> sample_dist() {
+    std::vector<file_spec> files;
+    for (const char *name : {"INSTALL.COM", "QZ5M120A.SYS", "QZ6D120A.SYS", "QZ2O120A.SYS",
+                             "RUVIN120.COM", "RUVLOGO.BMP"})
+        files.push_back(copy_of(name, name));
+    return files;
+}
+
+// Sample files by name, plus files of their own.
+std::vector<file_spec> dist_of(const std::vector<std::string> &sample_names,
+                               const std::vector<file_spec> &own = {}) {
+    std::vector<file_spec> files;
+    for (const std::string &name : sample_names) files.push_back(copy_of(name, name));
+    files.insert(files.end(), own.begin(), own.end());
+    return files;
+}
+
+std::vector<file_spec> operator+(std::vector<file_spec> a, const std::vector<file_spec> &b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// ---- Texts as the installer writes them ----
+
+// Line ends as they reach the disk and standard output: LF becomes CR LF.
+std::string dos(const std::string &lines) {
+    std::string out;
+    for (char c : lines) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+const std::string MSDOS_5 = "MS-DOS ver.5.0\n";
+const std::string NO_SYSTEM_LINE = "";
+
+// Standard output up to the operating-system line; `system` is the logged system line.
+std::string until_os(const std::string &system) {
+    return dos("Quarvellinstrand - Driver Installation Program\n"
+               "==============================================\n"
+               "\n\tOperating System: " + system);
+}
+std::string until_capacity(const std::string &system, const std::string &capacity) {
+    return until_os(system) + dos("\t    Ruv Capacity: " + capacity + " MB\n");
+}
+std::string until_copying(const std::string &system, const std::string &capacity) {
+    return until_capacity(system, capacity) + dos("Making directory ...\nCopying files ...\n");
+}
+std::string completed(const std::string &system, const std::string &capacity) {
+    return until_copying(system, capacity) + dos("\nRuv Installation Completed !\n");
+}
+std::string not_found(const std::string &pattern, const std::string &system) {
+    return dos("Can't find the driver: " + pattern + " !\n") + until_os(system);
+}
+std::string error_line(const std::string &message) { return dos("*** ERROR: " + message + "\n"); }
+
+const std::string SHARE_LINE = dos("install=c:\\dos\\share.exe\n");
+std::string device_line(const std::string &driver) { return dos("device=c:\\ruv\\" + driver + "\n"); }
+std::string new_config(const std::string &driver) {
+    return dos("files=40\nbuffers=20\n") + SHARE_LINE + device_line(driver);
+}
+const std::string DEVICE_120 = device_line("qz5m120A.sys");
+
+// c:\ruv with copies of the sample driver `driver` and the sample companion program.
+std::vector<file_spec> ruv_with(const std::string &driver) {
+    return {folder("RUV"), copy_of("RUV/" + driver, driver), copy_of("RUV/RUVIN120.COM", "RUVIN120.COM")};
+}
+// Drive C after a completed DOS 5 run with the sample distribution and no CONFIG.SYS before.
+std::vector<file_spec> fresh_install() {
+    return std::vector<file_spec>{text("CONFIG.SYS", new_config("qz5m120A.sys"))} + ruv_with("QZ5M120A.SYS");
+}
+// CONFIG.SYS rewritten: the second pass's result and the first pass's, left in ~TMP.SYS.
+std::vector<file_spec> rewritten(const std::string &config, const std::string &temp) {
+    return {text("CONFIG.SYS", config), text("~TMP.SYS", temp)};
+}
+
+// ---- Lines of the CONFIG.SYS rows ----
+
+// A 200-character line: pieces of 179 and 21 characters, "share.exe" split between them.
+const std::string LONG_SHARE_LINE = "rem " + std::string(172, '-') + "sha" + "re.exe /F:4096 /L:400";
+// A line whose first 179 characters are a remark and whose rest names an old driver.
+const std::string LONG_REMARK = "rem " + std::string(175, '.');
+const std::string LONG_DRIVER_LINE = LONG_REMARK + "device=c:\\ruv\\qz6d120A.sys";
+
+const std::string REALISTIC_CONFIG =
+    "FILES=30\r\n"
+    "BUFFERS=15,0\r\n"
+    "DEVICE=C:\\DOS\\HIMEM.SYS\r\n"
+    "DEVICEHIGH=C:\\RUV\\QZ5M120A.SYS\r\n"
+    "REM INSTALL=C:\\DOS\\SHARE.EXE /L:500\r\n"
+    "rem device=c:\\old\\qz6d080b.sys\r\n"
+    "Device=C:\\Drivers\\QZ3M040X.SYS /V\r\n"
+    "device=c:\\ruv\\qz2o120a.bin\r\n"
+    "DOS=HIGH,UMB\n"
+    "BR\rEAK=ON\r\n"
+    "LASTDRIVE=Z\r\n"
+    "\x1a"
+    "device=c:\\ruv\\qz5m120A.sys\r\nSTACKS=9,256\r\n";
+const std::string REALISTIC_REWRITTEN =
+    "FILES=30\r\n"
+    "BUFFERS=15,0\r\n"
+    "DEVICE=C:\\DOS\\HIMEM.SYS\r\n" +
+    DEVICE_120 +
+    "REM INSTALL=C:\\DOS\\SHARE.EXE /L:500\r\n"
+    "device=c:\\ruv\\qz2o120a.bin\r\n"
+    "DOS=HIGH,UMB\r\n"
+    "BREAK=ON\r\n"
+    "LASTDRIVE=Z\r\n";
+
+// Drive C after the first of two runs: SHARE line added, device line where the old one was.
+const std::string RUN_TWICE_CONFIG = "FILES=30\r\nDEVICE=C:\\RUV\\QZ5M120A.SYS\r\nSTACKS=9,256\r\n";
+const std::string RUN_TWICE_RESULT = SHARE_LINE + "FILES=30\r\n" + DEVICE_120 + "STACKS=9,256\r\n";
+
+// ---- The table ----
+
+struct scenario {
+    const char *name;
+    std::vector<file_spec> dist;     // the current directory, files created in this order
+    std::vector<file_spec> c_before; // drive C before the (first) run
+    const char *dos_version;
+    std::string out;                 // standard output of the (last) run
+    int status;
+    std::vector<file_spec> c_after;  // everything on drive C afterwards
+    const char *model_only = nullptr; // why the row does not run under DOSBox
+    std::vector<std::string> sim_options = {}; // further install-sim options
+    std::vector<std::string> args = {};        // INSTALL.COM's command line (DOSBox only)
+    int runs = 1;                              // runs one after the other on the same drive C
+    bool floppy = false;                       // DOSBox runs from build/ruvdisk.img
+};
+
+const char *const SAME_BRANCH =
+    "same version branch as a DOSBox row; DOSBox runs one row per branch of the version table";
+
+std::vector<scenario> scenarios() {
+    const std::string not_found_5m = not_found("qz5m????.sys", MSDOS_5);
+    return {
+        // Operating systems. Without a CONFIG.SYS the installer creates the four-line file.
+        {"no_config_dos5", sample_dist(), {}, "5.0",
+         completed(MSDOS_5, "120"), 0, fresh_install()},
+        {"dos4", sample_dist(), {}, "4.0",
+         completed("MS-DOS ver.4.0\n", "120"), 0, fresh_install(), SAME_BRANCH},
+        {"dr_dos_331_driver_of_30720_bytes", sample_dist(), {}, "3.31",
+         completed("DR DOS\n", "120"), 0,
+         std::vector<file_spec>{text("CONFIG.SYS", new_config("qz6d120A.sys"))} +
+             ruv_with("QZ6D120A.SYS")},
+        {"dos330", sample_dist(), {}, "3.30",
+         completed("MS-DOS ver.3.30\n", "120"), 0, fresh_install()},
+        {"dos30", sample_dist(), {}, "3.0",
+         completed("MS-DOS ver.3.0\n", "120"), 0, fresh_install(), SAME_BRANCH},
+        {"os2_211", sample_dist(), {}, "2.11",
+         completed("OS/2 ver.2.11\n", "120"), 0,
+         std::vector<file_spec>{text("CONFIG.SYS", new_config("qz2o120A.sys"))} +
+             ruv_with("QZ2O120A.SYS")},
+        {"os2_20", sample_dist(), {}, "2.0",
+         completed("OS/2 ver.2.0\n", "120"), 0,
+         std::vector<file_spec>{text("CONFIG.SYS", new_config("qz2o120A.sys"))} +
+             ruv_with("QZ2O120A.SYS"),
+         SAME_BRANCH},
+        {"dos622_no_family", sample_dist(), {}, "6.22",
+         not_found("qzxx????.sys", NO_SYSTEM_LINE), 1, {}},
+        {"dos10_no_family", sample_dist(), {}, "1.0",
+         not_found("qzxx????.sys", NO_SYSTEM_LINE), 1, {}, SAME_BRANCH},
+
+        // CONFIG.SYS rewrites.
+        {"empty_config", sample_dist(), {text("CONFIG.SYS", "")}, "5.0",
+         completed(MSDOS_5, "120"), 0,
+         rewritten(SHARE_LINE + DEVICE_120, DEVICE_120) + ruv_with("QZ5M120A.SYS")},
+        {"config_starting_with_ctrl_z", sample_dist(), {text("CONFIG.SYS", "\x1a" "FILES=30\r\n")},
+         "5.0", completed(MSDOS_5, "120"), 0,
+         rewritten(SHARE_LINE + DEVICE_120, DEVICE_120) + ruv_with("QZ5M120A.SYS")},
+        {"realistic_config", sample_dist(), {text("CONFIG.SYS", REALISTIC_CONFIG)}, "5.0",
+         completed(MSDOS_5, "120"), 0,
+         rewritten(REALISTIC_REWRITTEN, REALISTIC_REWRITTEN) + ruv_with("QZ5M120A.SYS")},
+        {"last_line_without_line_end", sample_dist(), {text("CONFIG.SYS", "files=20\r\nbuffers=10")},
+         "5.0", completed(MSDOS_5, "120"), 0,
+         rewritten(SHARE_LINE + "files=20\r\nbuffers=10\r\n" + DEVICE_120,
+                   "files=20\r\nbuffers=10\r\n" + DEVICE_120) +
+             ruv_with("QZ5M120A.SYS")},
+        {"long_lines", sample_dist(),
+         {text("CONFIG.SYS", LONG_SHARE_LINE + "\r\n" + LONG_DRIVER_LINE + "\r\nfiles=10\r\n")},
+         "5.0", completed(MSDOS_5, "120"), 0,
+         rewritten(SHARE_LINE + LONG_SHARE_LINE + "\r\n" + LONG_REMARK + "\r\n" + DEVICE_120 +
+                       "files=10\r\n",
+                   LONG_SHARE_LINE + "\r\n" + LONG_REMARK + "\r\n" + DEVICE_120 + "files=10\r\n") +
+             ruv_with("QZ5M120A.SYS")},
+        {"second_run_same_config", sample_dist(), {text("CONFIG.SYS", RUN_TWICE_CONFIG)}, "5.0",
+         completed(MSDOS_5, "120"), 0,
+         rewritten(RUN_TWICE_RESULT, RUN_TWICE_RESULT) + ruv_with("QZ5M120A.SYS"), nullptr, {}, {},
+         2},
+        {"read_only_config", sample_dist(), {text("CONFIG.SYS", "files=30\r\n", read_only)}, "5.0",
+         until_capacity(MSDOS_5, "120") + error_line("Can't open outfile on drive C:"), 1,
+         rewritten("files=30\r\n", "files=30\r\n" + DEVICE_120),
+         "DOSBox runs as root here and writes a host file whatever its mode; it has no read-only "
+         "attribute of its own"},
+        {"config_is_a_folder", sample_dist(), {folder("CONFIG.SYS")}, "5.0",
+         until_capacity(MSDOS_5, "120") + error_line("Can't open outfile on drive C:"), 1,
+         {folder("CONFIG.SYS")}},
+
+        // Driver files and the copies in c:\ruv.
+        {"existing_ruv_older_copies_replaced",
+         sample_dist(),
+         {text("RUV/QZ5M120A.SYS", std::string(50000, 'o')), text("RUV/RUVIN120.COM", "old"),
+          text("RUV/README.TXT", "other file\r\n")},
+         "5.0", completed(MSDOS_5, "120"), 0,
+         fresh_install() + std::vector<file_spec>{text("RUV/README.TXT", "other file\r\n")}},
+        {"read_only_driver_copy", sample_dist(), {text("RUV/QZ5M120A.SYS", "old", read_only)},
+         "5.0", until_copying(MSDOS_5, "120") + error_line("Can't open outfile c:\\ruv\\qz5m120A.sys"),
+         1,
+         {text("CONFIG.SYS", new_config("qz5m120A.sys")), folder("RUV"),
+          text("RUV/QZ5M120A.SYS", "old")},
+         "DOSBox runs as root here and writes a host file whatever its mode; it has no read-only "
+         "attribute of its own"},
+        {"missing_companion", dist_of({"INSTALL.COM", "QZ5M120A.SYS"}), {}, "5.0",
+         until_copying(MSDOS_5, "120") + error_line("Can't open infile ruvin120.com"), 1,
+         {text("CONFIG.SYS", new_config("qz5m120A.sys")), folder("RUV"),
+          copy_of("RUV/QZ5M120A.SYS", "QZ5M120A.SYS")}},
+        {"drive_c_full_for_the_driver", sample_dist(), {}, "5.0",
+         until_copying(MSDOS_5, "120") + error_line("Can't write outfile c:\\ruv\\qz5m120A.sys"), 1,
+         {text("CONFIG.SYS", new_config("qz5m120A.sys")), folder("RUV")},
+         "the free space of drive C is a setting of the model", {"--disk-free", "20000"}},
+        {"empty_driver_and_companion_of_two_chunks",
+         dist_of({"INSTALL.COM"}, {text("QZ5M120A.SYS", ""), text("RUVIN120.COM", std::string(61440, 'c'))}),
+         {}, "5.0", completed(MSDOS_5, "120"), 0,
+         {text("CONFIG.SYS", new_config("qz5m120A.sys")), folder("RUV"), text("RUV/QZ5M120A.SYS", ""),
+          text("RUV/RUVIN120.COM", std::string(61440, 'c'))}},
+        {"hidden_driver_not_found",
+         dist_of({"INSTALL.COM", "RUVIN120.COM"}, {copy_of("QZ5M120A.SYS", "QZ5M120A.SYS", hidden)}),
+         {}, "5.0", not_found_5m, 1, {},
+         "DOSBox gives files in a mounted folder no hidden attribute"},
+        // The host lists QZ5M240B.SYS first (created first); DOS's directory order is by name on
+        // the model and in DOSBox's cache of a mounted folder alike.
+        {"two_drivers_first_in_directory_order",
+         dist_of({"INSTALL.COM"}, {text("QZ5M240B.SYS", "second driver"), copy_of("QZ5M120A.SYS", "QZ5M120A.SYS"),
+                                   copy_of("RUVIN120.COM", "RUVIN120.COM"), text("RUVIN240.COM", "second")}),
+         {}, "5.0", completed(MSDOS_5, "120"), 0, fresh_install()},
+        {"lower_case_host_names",
+         dist_of({"INSTALL.COM"}, {copy_of("qz5m120a.sys", "QZ5M120A.SYS"), copy_of("ruvin120.com", "RUVIN120.COM")}),
+         {}, "5.0", completed(MSDOS_5, "120"), 0, fresh_install()},
+        {"short_base_name_only", dist_of({"INSTALL.COM", "RUVIN120.COM"}, {text("QZ5M12.SYS", "short")}),
+         {}, "5.0", not_found_5m, 1, {}},
+        {"short_base_name_passed_over",
+         dist_of({"INSTALL.COM"}, {text("QZ5M12.SYS", "short"), text("QZ5M240B.SYS", "driver 240"),
+                                   text("RUVIN240.COM", "companion 240")}),
+         {}, "5.0", completed(MSDOS_5, "240"), 0,
+         {text("CONFIG.SYS", new_config("qz5m240B.sys")), folder("RUV"),
+          text("RUV/QZ5M240B.SYS", "driver 240"), text("RUV/RUVIN240.COM", "companion 240")}},
+        {"percent_signs_in_the_name",
+         dist_of({"INSTALL.COM"}, {text("QZ5M%D%X.SYS", "driver"), text("RUVIN%D%.COM", "companion")}),
+         {}, "5.0", completed(MSDOS_5, "%D%"), 0,
+         {text("CONFIG.SYS", new_config("qz5m%D%X.sys")), folder("RUV"),
+          text("RUV/QZ5M%D%X.SYS", "driver"), text("RUV/RUVIN%D%.COM", "companion")}},
+
+        // The command line and the floppy change nothing.
+        {"arguments_change_nothing", sample_dist(), {}, "5.0", completed(MSDOS_5, "120"), 0,
+         fresh_install(), nullptr, {}, {"/Q", "C:\\ELSEWHERE", "-force", "qz6d120A.sys"}},
+        {"from_the_floppy_image", sample_dist(), {}, "5.0", completed(MSDOS_5, "120"), 0,
+         fresh_install(), nullptr, {}, {}, 1, true},
+    };
+}
+
+// gtest prints a row by its name.
+void PrintTo(const scenario &s, std::ostream *out) { *out << s.name; }
+
+std::vector<scenario> dosbox_scenarios() {
+    std::vector<scenario> rows;
+    for (const scenario &s : scenarios())
+        if (!s.model_only) rows.push_back(s);
+    return rows;
+}
+
+// ---- Setting up, running and looking at drive C ----
+
+void create(const std::string &root, const file_spec &f) {
+    std::string path = root + "/" + f.path;
+    if (f.path.back() == '/') {
+        make_dir(path);
+        return;
+    }
+    make_dir(fs::path(path).parent_path());
+    write_file(path, contents(f));
+    fs::perms perms = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    if (!(f.attributes & read_only)) perms |= fs::perms::owner_write;
+    if (f.attributes & hidden) perms |= fs::perms::sticky_bit;
+    fs::permissions(path, perms);
+}
+
+void create_all(const std::string &root, const std::vector<file_spec> &files) {
+    make_dir(root);
+    for (const file_spec &f : files) create(root, f);
+}
+
+// Every folder (path ending in "/") and file below `root`, with the files' bytes.
+using snapshot = std::map<std::string, std::string>;
+
+snapshot take_snapshot(const std::string &root) {
+    snapshot s;
+    for (auto &entry : fs::recursive_directory_iterator(root)) {
+        std::string path = fs::relative(entry.path(), root).generic_string();
+        if (entry.is_directory())
+            s[path + "/"] = "";
+        else
+            s[path] = read_file(entry.path());
+    }
+    return s;
+}
+
+snapshot expected_snapshot(const std::vector<file_spec> &files) {
+    snapshot s;
+    for (const file_spec &f : files) s[f.path] = contents(f);
+    return s;
+}
+
+// Bytes shown with their control characters visible, cut after `limit` characters.
+std::string visible(const std::string &bytes, size_t limit = 400) {
+    std::ostringstream out;
+    for (size_t i = 0; i < bytes.size() && i < limit; i++) {
+        unsigned char c = (unsigned char)bytes[i];
+        if (c == '\r') out << "\\r";
+        else if (c == '\n') out << "\\n\n";
+        else if (c == '\t') out << "\\t";
+        else if (c == '\\') out << "\\\\";
+        else if (c < 32 || c >= 127) out << "\\x" << std::hex << (int)c << std::dec;
+        else out << (char)c;
+    }
+    if (bytes.size() > limit) out << "... (" << bytes.size() << " bytes)";
+    return out.str();
+}
+
+// What differs between two drive C snapshots, or "" when they are equal.
+std::string differences(const snapshot &expected, const snapshot &actual) {
+    std::ostringstream out;
+    for (const auto &[path, bytes] : expected) {
+        auto it = actual.find(path);
+        if (it == actual.end())
+            out << "missing: " << path << "\n";
+        else if (it->second != bytes)
+            out << "differs: " << path << "\n  expected " << bytes.size() << " bytes:\n"
+                << visible(bytes) << "\n  actual " << it->second.size() << " bytes:\n"
+                << visible(it->second) << "\n";
+    }
+    for (const auto &[path, bytes] : actual)
+        if (!expected.count(path)) out << "unexpected: " << path << " (" << bytes.size() << " bytes)\n";
+    return out.str();
+}
+
+struct outcome {
+    run_result result;
+    snapshot drive_c;
+};
+
+// Sets the row's distribution and drive C up under `root` and runs it on the model.
+outcome run_on_model(const scenario &s, const temp_dir &root) {
+    create_all(root / "dist", s.dist);
+    create_all(root / "model-c", s.c_before);
+    std::vector<std::string> options = {"--drive-c", root / "model-c", "--dos-version", s.dos_version};
+    options.insert(options.end(), s.sim_options.begin(), s.sim_options.end());
+    run_result result;
+    for (int i = 0; i < s.runs; i++) result = run_sim(root / "dist", options);
+    return {result, take_snapshot(root / "model-c")};
+}
+
+outcome run_under_dosbox(const scenario &s, const temp_dir &root) {
+    create_all(root / "dosbox-c", s.c_before);
+    std::string dist = s.floppy ? build_dir() + "/ruvdisk.img" : root / "dist";
+    // A fixed, high speed: the logo is drawn pixel by pixel, which DOSBox's default speed makes
+    // take seconds.
+    std::vector<std::string> extra = {"--cycles", "200000"};
+    if (!s.args.empty()) {
+        extra.push_back("--");
+        extra.insert(extra.end(), s.args.begin(), s.args.end());
+    }
+    run_result result;
+    for (int i = 0; i < s.runs; i++) result = run_dosbox(dist, root / "dosbox-c", s.dos_version, extra);
+    return {result, take_snapshot(root / "dosbox-c")};
+}
+
+void expect_outcome(const scenario &s, const outcome &o, const char *where) {
+    SCOPED_TRACE(where);
+    EXPECT_EQ(visible(s.out, 100000), visible(o.result.out, 100000)) << "standard output";
+    EXPECT_EQ(s.status, o.result.status) << "exit status; standard error: " << o.result.err;
+    std::string diff = differences(expected_snapshot(s.c_after), o.drive_c);
+    EXPECT_TRUE(diff.empty()) << "drive C:\n" << diff;
+}
+
+std::string row_name(const testing::TestParamInfo<scenario> &info) { return info.param.name; }
+
+class installer_on_model : public testing::TestWithParam<scenario> {};
+class installer_under_dosbox : public testing::TestWithParam<scenario> {};
+
+TEST_P(installer_on_model, scenario) {
+    const scenario &s = GetParam();
+    temp_dir root;
+    expect_outcome(s, run_on_model(s, root), "on the model");
+}
+
+// The model is the reference: DOSBox must agree with it byte for byte, and both with the row.
+TEST_P(installer_under_dosbox, scenario) {
+    const scenario &s = GetParam();
+    temp_dir root;
+    outcome model = run_on_model(s, root);
+    outcome dosbox = run_under_dosbox(s, root);
+    EXPECT_EQ(visible(model.result.out, 100000), visible(dosbox.result.out, 100000))
+        << "standard output, model then DOSBox";
+    EXPECT_EQ(model.result.status, dosbox.result.status) << "exit status, model then DOSBox";
+    std::string diff = differences(model.drive_c, dosbox.drive_c);
+    EXPECT_TRUE(diff.empty()) << "drive C, model as expected, DOSBox as actual:\n" << diff;
+    expect_outcome(s, dosbox, "under DOSBox");
+}
+
+INSTANTIATE_TEST_SUITE_P(install, installer_on_model, testing::ValuesIn(scenarios()), row_name);
+INSTANTIATE_TEST_SUITE_P(install, installer_under_dosbox, testing::ValuesIn(dosbox_scenarios()),
+                         row_name);
+
+} // namespace
