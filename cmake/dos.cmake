@@ -2,7 +2,7 @@
 enable_language(ASM)
 
 set(DOS_COMPILE_OPTIONS
-    -m16 -march=i386 -Os -ffreestanding -nostdlib -fno-pie -fno-asynchronous-unwind-tables
+    -m16 -march=i386 -O2 -mregparm=3 -ffreestanding -nostdlib -fno-pie -fno-asynchronous-unwind-tables
     -fno-stack-protector -fcf-protection=none -mpreferred-stack-boundary=2
     $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti -fno-threadsafe-statics>
     -Wall -Wextra -Werror)

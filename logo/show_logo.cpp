@@ -16,8 +16,7 @@ enum : int16_t {
 // Drawing state of the one call.
 static int logo_handle;
 static int16_t chunk_count; // bytes the last read delivered; -1 after a read error
-static uint16_t read_pos;   // index in io_buffer of the byte that supplies the next pixel
-static bool low_nibble;     // the low half of that byte comes next
+static uint16_t read_pos;   // index in io_buffer of the byte that supplies the next two pixels
 // A read delivered nothing: every further pixel takes the high nibble of io_buffer[0], the
 // first byte of the last chunk that delivered data. Nothing more is read from the file.
 static bool file_ended;
@@ -33,25 +32,20 @@ static bool refill_if_needed() {
     if (file_ended || (chunk_count != 0 && read_pos != chunk_count)) return true;
     chunk_count = (int16_t)handle_read(logo_handle, io_buffer, IO_BUFFER_SIZE);
     read_pos = 0;
-    low_nibble = false;
     if (chunk_count == 0) file_ended = true;
     return chunk_count >= 0;
 }
 
-static bool next_colour(uint8_t *colour) {
+// The next byte of pixel data: two pixels, the high nibble the left one. After the end of the
+// file both take the high nibble of io_buffer[0]. False after a read error.
+static bool next_pixel_pair(uint8_t *pair) {
     if (!refill_if_needed()) return false;
     if (file_ended) {
-        *colour = io_buffer[0] >> 4;
-        return true;
-    }
-    uint8_t byte = io_buffer[read_pos];
-    if (low_nibble) {
-        *colour = byte & 0x0F;
-        read_pos++;
+        uint8_t colour = io_buffer[0] >> 4;
+        *pair = (uint8_t)(colour << 4 | colour);
     } else {
-        *colour = byte >> 4;
+        *pair = io_buffer[read_pos++];
     }
-    low_nibble = !low_nibble;
     return true;
 }
 
@@ -71,7 +65,8 @@ static bool skip_pixels(int16_t pixels) {
 }
 
 // Rows go from y = height (the file's first row, the bottom of the picture) up to y = 1;
-// columns from x = 0 to row_length - 1.
+// columns from x = 0 to row_length - 1. Row lengths are even and so is the visible width, so
+// every row starts on a byte: a chunk is refilled only between two bytes.
 static void draw_pixels(int16_t row_length, int16_t height) {
     if (row_length <= 0) return;
     int16_t visible_width = row_length < SCREEN_WIDTH ? row_length : (int16_t)SCREEN_WIDTH;
@@ -83,10 +78,11 @@ static void draw_pixels(int16_t row_length, int16_t height) {
                 return;
             continue;
         }
-        for (int16_t x = 0; x < visible_width; x++) {
-            uint8_t colour;
-            if (!next_colour(&colour)) return;
-            put_pixel(x, y, colour);
+        for (int16_t x = 0; x < visible_width; x += 2) {
+            uint8_t pair;
+            if (!next_pixel_pair(&pair)) return;
+            put_pixel(x, y, pair >> 4);
+            put_pixel(x + 1, y, pair & 0x0F);
         }
         if (row_length > SCREEN_WIDTH && !skip_pixels(row_length - SCREEN_WIDTH)) return;
     }
@@ -115,7 +111,8 @@ void show_logo() {
     if (graph_result() == GR_OK) {
         load_palette();
         chunk_count = 0;
-        low_nibble = false;
+        read_pos = 0;
+        file_ended = false;
         draw_pixels(row_length, height);
     }
     handle_close(logo_handle);

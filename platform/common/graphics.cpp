@@ -14,6 +14,11 @@ static const graphics_driver *registered_driver;
 static int16_t last_result;
 static bool in_graphics;
 static uint8_t saved_video_mode;
+// The rows that the pixel operation may draw on: 480 in graphics mode, none outside it, so that
+// one comparison covers both.
+static uint16_t drawable_rows;
+static uint16_t row_offset[480]; // y * 80: the byte offset of each row in video memory
+static const uint8_t PIXEL_MASK[8] = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
 
 static bool same_signature(const char *a, const char *b) {
     for (int i = 0; i < 8; i++)
@@ -76,7 +81,10 @@ void initgraph(int16_t *driver, int16_t *mode, const char *driver_path) {
     }
     set_attribute_registers();
     set_pixel_write_mode();
+    for (uint16_t y = 0; y < 480; y++)
+        row_offset[y] = (uint16_t)(y * 80);
     in_graphics = true;
+    drawable_rows = 480;
 }
 
 int16_t graph_result() {
@@ -85,9 +93,10 @@ int16_t graph_result() {
     return result;
 }
 
+// Called once for every pixel of the logo: kept to two comparisons and two table look-ups.
 void put_pixel(int16_t x, int16_t y, int16_t colour) {
-    if ((uint16_t)x >= 640 || (uint16_t)y >= 480 || !in_graphics) return;
-    vga_plot((uint16_t)(y * 80 + (x >> 3)), (uint8_t)(0x80 >> (x & 7)), (uint8_t)colour);
+    if ((uint16_t)x >= 640 || (uint16_t)y >= drawable_rows) return;
+    vga_plot((uint16_t)(row_offset[y] + ((uint16_t)x >> 3)), PIXEL_MASK[x & 7], (uint8_t)colour);
 }
 
 void close_graph() {
@@ -98,4 +107,5 @@ void close_graph() {
     vga_before_mode_reset();
     bios_set_video_mode(saved_video_mode);
     in_graphics = false;
+    drawable_rows = 0;
 }
