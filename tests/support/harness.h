@@ -42,7 +42,8 @@ run_result run_program(const std::vector<std::string> &argv, const std::string &
 // install-sim with `args`, its current directory (the distribution) `dist`.
 run_result run_sim(const std::string &dist, const std::vector<std::string> &args);
 
-// INSTALL.COM (or another program of the distribution) under DOSBox through tools/dosbox-run.
+// INSTALL.COM (or another program of the distribution) under DOSBox through tools/dosbox-run;
+// `extra` are further options of dosbox-run ("--program", NAME; "--", program arguments...).
 // `status` is the DOS exit status that dosbox-run reports, `out` the program's standard output.
 // Throws with dosbox-run's message when DOSBox is missing or the run did not finish.
 run_result run_dosbox(const std::string &dist, const std::string &drive_c,
