@@ -39,9 +39,13 @@ file_spec text(const std::string &path, const std::string &bytes, unsigned attri
 file_spec copy_of(const std::string &path, const std::string &sample, unsigned attributes = plain) {
     return {path, "", sample, attributes};
 }
-file_spec folder(const std::string &path) { return {path + "/", "", "", plain}; }
+file_spec folder(const std::string &path) {
+    return {path + "/", "", "", plain};
+}
 
-std::string sample_path(const std::string &name) { return build_dir() + "/dist/" + name; }
+std::string sample_path(const std::string &name) {
+    return build_dir() + "/dist/" + name;
+}
 
 std::string contents(const file_spec &f) {
     return f.sample.empty() ? f.bytes : read_file(sample_path(f.sample));
@@ -61,7 +65,8 @@ std::vector<file_spec> sample_dist() {
 std::vector<file_spec> dist_of(const std::vector<std::string> &sample_names,
                                const std::vector<file_spec> &own = {}) {
     std::vector<file_spec> files;
-    for (const std::string &name : sample_names) files.push_back(copy_of(name, name));
+    for (const std::string &name : sample_names)
+        files.push_back(copy_of(name, name));
     files.insert(files.end(), own.begin(), own.end());
     return files;
 }
@@ -90,7 +95,8 @@ const std::string NO_SYSTEM_LINE = "";
 std::string until_os(const std::string &system) {
     return dos("Quarvellinstrand - Driver Installation Program\n"
                "==============================================\n"
-               "\n\tOperating System: " + system);
+               "\n\tOperating System: " +
+               system);
 }
 std::string until_capacity(const std::string &system, const std::string &capacity) {
     return until_os(system) + dos("\t    Ruv Capacity: " + capacity + " MB\n");
@@ -104,10 +110,14 @@ std::string completed(const std::string &system, const std::string &capacity) {
 std::string not_found(const std::string &pattern, const std::string &system) {
     return dos("Can't find the driver: " + pattern + " !\n") + until_os(system);
 }
-std::string error_line(const std::string &message) { return dos("*** ERROR: " + message + "\n"); }
+std::string error_line(const std::string &message) {
+    return dos("*** ERROR: " + message + "\n");
+}
 
 const std::string SHARE_LINE = dos("install=c:\\dos\\share.exe\n");
-std::string device_line(const std::string &driver) { return dos("device=c:\\ruv\\" + driver + "\n"); }
+std::string device_line(const std::string &driver) {
+    return dos("device=c:\\ruv\\" + driver + "\n");
+}
 std::string new_config(const std::string &driver) {
     return dos("files=40\nbuffers=20\n") + SHARE_LINE + device_line(driver);
 }
@@ -115,11 +125,13 @@ const std::string DEVICE_120 = device_line("qz5m120A.sys");
 
 // c:\ruv with copies of the sample driver `driver` and the sample companion program.
 std::vector<file_spec> ruv_with(const std::string &driver) {
-    return {folder("RUV"), copy_of("RUV/" + driver, driver), copy_of("RUV/RUVIN120.COM", "RUVIN120.COM")};
+    return {folder("RUV"), copy_of("RUV/" + driver, driver),
+            copy_of("RUV/RUVIN120.COM", "RUVIN120.COM")};
 }
 // Drive C after a completed DOS 5 run with the sample distribution and no CONFIG.SYS before.
 std::vector<file_spec> fresh_install() {
-    return std::vector<file_spec>{text("CONFIG.SYS", new_config("qz5m120A.sys"))} + ruv_with("QZ5M120A.SYS");
+    return std::vector<file_spec>{text("CONFIG.SYS", new_config("qz5m120A.sys"))} +
+           ruv_with("QZ5M120A.SYS");
 }
 // CONFIG.SYS rewritten: the second pass's result and the first pass's, left in ~TMP.SYS.
 std::vector<file_spec> rewritten(const std::string &config, const std::string &temp) {
@@ -129,35 +141,38 @@ std::vector<file_spec> rewritten(const std::string &config, const std::string &t
 // ---- Lines of the CONFIG.SYS rows ----
 
 // A 200-character line: pieces of 179 and 21 characters, "share.exe" split between them.
-const std::string LONG_SHARE_LINE = "rem " + std::string(172, '-') + "sha" + "re.exe /F:4096 /L:400";
+const std::string LONG_SHARE_LINE =
+    "rem " + std::string(172, '-') + "sha" + "re.exe /F:4096 /L:400";
 // A line whose first 179 characters are a remark and whose rest names an old driver.
 const std::string LONG_REMARK = "rem " + std::string(175, '.');
 const std::string LONG_DRIVER_LINE = LONG_REMARK + "device=c:\\ruv\\qz6d120A.sys";
+// Its remark piece had no line end: one comes before the device line that takes the place of the
+// driver piece.
+const std::string LONG_REWRITTEN =
+    LONG_SHARE_LINE + "\r\n" + LONG_REMARK + "\r\n" + DEVICE_120 + "files=10\r\n";
 
-const std::string REALISTIC_CONFIG =
-    "FILES=30\r\n"
-    "BUFFERS=15,0\r\n"
-    "DEVICE=C:\\DOS\\HIMEM.SYS\r\n"
-    "DEVICEHIGH=C:\\RUV\\QZ5M120A.SYS\r\n"
-    "REM INSTALL=C:\\DOS\\SHARE.EXE /L:500\r\n"
-    "rem device=c:\\old\\qz6d080b.sys\r\n"
-    "Device=C:\\Drivers\\QZ3M040X.SYS /V\r\n"
-    "device=c:\\ruv\\qz2o120a.bin\r\n"
-    "DOS=HIGH,UMB\n"
-    "BR\rEAK=ON\r\n"
-    "LASTDRIVE=Z\r\n"
-    "\x1a"
-    "device=c:\\ruv\\qz5m120A.sys\r\nSTACKS=9,256\r\n";
-const std::string REALISTIC_REWRITTEN =
-    "FILES=30\r\n"
-    "BUFFERS=15,0\r\n"
-    "DEVICE=C:\\DOS\\HIMEM.SYS\r\n" +
-    DEVICE_120 +
-    "REM INSTALL=C:\\DOS\\SHARE.EXE /L:500\r\n"
-    "device=c:\\ruv\\qz2o120a.bin\r\n"
-    "DOS=HIGH,UMB\r\n"
-    "BREAK=ON\r\n"
-    "LASTDRIVE=Z\r\n";
+const std::string REALISTIC_CONFIG = "FILES=30\r\n"
+                                     "BUFFERS=15,0\r\n"
+                                     "DEVICE=C:\\DOS\\HIMEM.SYS\r\n"
+                                     "DEVICEHIGH=C:\\RUV\\QZ5M120A.SYS\r\n"
+                                     "REM INSTALL=C:\\DOS\\SHARE.EXE /L:500\r\n"
+                                     "rem device=c:\\old\\qz6d080b.sys\r\n"
+                                     "Device=C:\\Drivers\\QZ3M040X.SYS /V\r\n"
+                                     "device=c:\\ruv\\qz2o120a.bin\r\n"
+                                     "DOS=HIGH,UMB\n"
+                                     "BR\rEAK=ON\r\n"
+                                     "LASTDRIVE=Z\r\n"
+                                     "\x1a"
+                                     "device=c:\\ruv\\qz5m120A.sys\r\nSTACKS=9,256\r\n";
+const std::string REALISTIC_REWRITTEN = "FILES=30\r\n"
+                                        "BUFFERS=15,0\r\n"
+                                        "DEVICE=C:\\DOS\\HIMEM.SYS\r\n" +
+                                        DEVICE_120 +
+                                        "REM INSTALL=C:\\DOS\\SHARE.EXE /L:500\r\n"
+                                        "device=c:\\ruv\\qz2o120a.bin\r\n"
+                                        "DOS=HIGH,UMB\r\n"
+                                        "BREAK=ON\r\n"
+                                        "LASTDRIVE=Z\r\n";
 
 // Drive C after the first of two runs: SHARE line added, device line where the old one was.
 const std::string RUN_TWICE_CONFIG = "FILES=30\r\nDEVICE=C:\\RUV\\QZ5M120A.SYS\r\nSTACKS=9,256\r\n";
@@ -167,151 +182,183 @@ const std::string RUN_TWICE_RESULT = SHARE_LINE + "FILES=30\r\n" + DEVICE_120 + 
 
 struct scenario {
     const char *name;
-    std::vector<file_spec> dist;     // the current directory, files created in this order
-    std::vector<file_spec> c_before; // drive C before the (first) run
-    const char *dos_version;
-    std::string out;                 // standard output of the (last) run
-    int status;
-    std::vector<file_spec> c_after;  // everything on drive C afterwards
-    const char *model_only = nullptr; // why the row does not run under DOSBox
+    std::vector<file_spec> dist = sample_dist(); // the current directory, created in this order
+    std::vector<file_spec> c_before = {};        // drive C before the (first) run
+    const char *dos_version = "5.0";
     std::vector<std::string> sim_options = {}; // further install-sim options
     std::vector<std::string> args = {};        // INSTALL.COM's command line (DOSBox only)
     int runs = 1;                              // runs one after the other on the same drive C
     bool floppy = false;                       // DOSBox runs from build/ruvdisk.img
+    std::string out;                           // standard output of the (last) run
+    int status = 0;
+    std::vector<file_spec> c_after = {}; // everything on drive C afterwards
+    const char *model_only = nullptr;    // why the row does not run under DOSBox
 };
 
 const char *const SAME_BRANCH =
-    "same version branch as a DOSBox row; DOSBox runs one row per branch of the version table";
+    "same branch of the version table as a DOSBox row, which runs one row per branch";
+const char *const HOST_MODE_IGNORED = "DOSBox runs as root here and writes a host file whatever "
+                                      "its mode; it keeps no read-only attribute of its own";
 
 std::vector<scenario> scenarios() {
     const std::string not_found_5m = not_found("qz5m????.sys", MSDOS_5);
+    const std::string done_120 = completed(MSDOS_5, "120");
+    const std::string new_120 = new_config("qz5m120A.sys");
+    const std::vector<file_spec> copies_120 = ruv_with("QZ5M120A.SYS");
+    // clang-format off
     return {
-        // Operating systems. Without a CONFIG.SYS the installer creates the four-line file.
-        {"no_config_dos5", sample_dist(), {}, "5.0",
-         completed(MSDOS_5, "120"), 0, fresh_install()},
-        {"dos4", sample_dist(), {}, "4.0",
-         completed("MS-DOS ver.4.0\n", "120"), 0, fresh_install(), SAME_BRANCH},
-        {"dr_dos_331_driver_of_30720_bytes", sample_dist(), {}, "3.31",
-         completed("DR DOS\n", "120"), 0,
-         std::vector<file_spec>{text("CONFIG.SYS", new_config("qz6d120A.sys"))} +
-             ruv_with("QZ6D120A.SYS")},
-        {"dos330", sample_dist(), {}, "3.30",
-         completed("MS-DOS ver.3.30\n", "120"), 0, fresh_install()},
-        {"dos30", sample_dist(), {}, "3.0",
-         completed("MS-DOS ver.3.0\n", "120"), 0, fresh_install(), SAME_BRANCH},
-        {"os2_211", sample_dist(), {}, "2.11",
-         completed("OS/2 ver.2.11\n", "120"), 0,
-         std::vector<file_spec>{text("CONFIG.SYS", new_config("qz2o120A.sys"))} +
-             ruv_with("QZ2O120A.SYS")},
-        {"os2_20", sample_dist(), {}, "2.0",
-         completed("OS/2 ver.2.0\n", "120"), 0,
-         std::vector<file_spec>{text("CONFIG.SYS", new_config("qz2o120A.sys"))} +
-             ruv_with("QZ2O120A.SYS"),
-         SAME_BRANCH},
-        {"dos622_no_family", sample_dist(), {}, "6.22",
-         not_found("qzxx????.sys", NO_SYSTEM_LINE), 1, {}},
-        {"dos10_no_family", sample_dist(), {}, "1.0",
-         not_found("qzxx????.sys", NO_SYSTEM_LINE), 1, {}, SAME_BRANCH},
+        // Operating systems. Without a CONFIG.SYS the installer creates the four-line file; the
+        // sample driver QZ5M120A.SYS (40000 bytes) is copied whole.
+        {.name = "no_config_dos5",
+         .out = done_120, .c_after = fresh_install()},
+        {.name = "dos4", .dos_version = "4.0",
+         .out = completed("MS-DOS ver.4.0\n", "120"), .c_after = fresh_install(),
+         .model_only = SAME_BRANCH},
+        {.name = "dr_dos_331_driver_of_30720_bytes", .dos_version = "3.31",
+         .out = completed("DR DOS\n", "120"),
+         .c_after = std::vector<file_spec>{text("CONFIG.SYS", new_config("qz6d120A.sys"))} +
+                    ruv_with("QZ6D120A.SYS")},
+        {.name = "dos330", .dos_version = "3.30",
+         .out = completed("MS-DOS ver.3.30\n", "120"), .c_after = fresh_install()},
+        {.name = "dos30", .dos_version = "3.0",
+         .out = completed("MS-DOS ver.3.0\n", "120"), .c_after = fresh_install(),
+         .model_only = SAME_BRANCH},
+        {.name = "os2_211", .dos_version = "2.11",
+         .out = completed("OS/2 ver.2.11\n", "120"),
+         .c_after = std::vector<file_spec>{text("CONFIG.SYS", new_config("qz2o120A.sys"))} +
+                    ruv_with("QZ2O120A.SYS")},
+        {.name = "os2_20", .dos_version = "2.0",
+         .out = completed("OS/2 ver.2.0\n", "120"),
+         .c_after = std::vector<file_spec>{text("CONFIG.SYS", new_config("qz2o120A.sys"))} +
+                    ruv_with("QZ2O120A.SYS"),
+         .model_only = SAME_BRANCH},
+        {.name = "dos622_no_family", .dos_version = "6.22",
+         .out = not_found("qzxx????.sys", NO_SYSTEM_LINE), .status = 1},
+        {.name = "dos10_no_family", .dos_version = "1.0",
+         .out = not_found("qzxx????.sys", NO_SYSTEM_LINE), .status = 1,
+         .model_only = SAME_BRANCH},
 
-        // CONFIG.SYS rewrites.
-        {"empty_config", sample_dist(), {text("CONFIG.SYS", "")}, "5.0",
-         completed(MSDOS_5, "120"), 0,
-         rewritten(SHARE_LINE + DEVICE_120, DEVICE_120) + ruv_with("QZ5M120A.SYS")},
-        {"config_starting_with_ctrl_z", sample_dist(), {text("CONFIG.SYS", "\x1a" "FILES=30\r\n")},
-         "5.0", completed(MSDOS_5, "120"), 0,
-         rewritten(SHARE_LINE + DEVICE_120, DEVICE_120) + ruv_with("QZ5M120A.SYS")},
-        {"realistic_config", sample_dist(), {text("CONFIG.SYS", REALISTIC_CONFIG)}, "5.0",
-         completed(MSDOS_5, "120"), 0,
-         rewritten(REALISTIC_REWRITTEN, REALISTIC_REWRITTEN) + ruv_with("QZ5M120A.SYS")},
-        {"last_line_without_line_end", sample_dist(), {text("CONFIG.SYS", "files=20\r\nbuffers=10")},
-         "5.0", completed(MSDOS_5, "120"), 0,
-         rewritten(SHARE_LINE + "files=20\r\nbuffers=10\r\n" + DEVICE_120,
-                   "files=20\r\nbuffers=10\r\n" + DEVICE_120) +
-             ruv_with("QZ5M120A.SYS")},
-        {"long_lines", sample_dist(),
-         {text("CONFIG.SYS", LONG_SHARE_LINE + "\r\n" + LONG_DRIVER_LINE + "\r\nfiles=10\r\n")},
-         "5.0", completed(MSDOS_5, "120"), 0,
-         rewritten(SHARE_LINE + LONG_SHARE_LINE + "\r\n" + LONG_REMARK + "\r\n" + DEVICE_120 +
-                       "files=10\r\n",
-                   LONG_SHARE_LINE + "\r\n" + LONG_REMARK + "\r\n" + DEVICE_120 + "files=10\r\n") +
-             ruv_with("QZ5M120A.SYS")},
-        {"second_run_same_config", sample_dist(), {text("CONFIG.SYS", RUN_TWICE_CONFIG)}, "5.0",
-         completed(MSDOS_5, "120"), 0,
-         rewritten(RUN_TWICE_RESULT, RUN_TWICE_RESULT) + ruv_with("QZ5M120A.SYS"), nullptr, {}, {},
-         2},
-        {"read_only_config", sample_dist(), {text("CONFIG.SYS", "files=30\r\n", read_only)}, "5.0",
-         until_capacity(MSDOS_5, "120") + error_line("Can't open outfile on drive C:"), 1,
-         rewritten("files=30\r\n", "files=30\r\n" + DEVICE_120),
-         "DOSBox runs as root here and writes a host file whatever its mode; it has no read-only "
-         "attribute of its own"},
-        {"config_is_a_folder", sample_dist(), {folder("CONFIG.SYS")}, "5.0",
-         until_capacity(MSDOS_5, "120") + error_line("Can't open outfile on drive C:"), 1,
-         {folder("CONFIG.SYS")}},
+        // CONFIG.SYS rewrites; ~TMP.SYS keeps the first pass's result.
+        {.name = "empty_config", .c_before = {text("CONFIG.SYS", "")},
+         .out = done_120,
+         .c_after = rewritten(SHARE_LINE + DEVICE_120, DEVICE_120) + copies_120},
+        {.name = "config_starting_with_ctrl_z",
+         .c_before = {text("CONFIG.SYS", "\x1a" "FILES=30\r\n")},
+         .out = done_120,
+         .c_after = rewritten(SHARE_LINE + DEVICE_120, DEVICE_120) + copies_120},
+        // Also: a ~TMP.SYS left by an earlier run is truncated and refilled.
+        {.name = "realistic_config",
+         .c_before = {text("CONFIG.SYS", REALISTIC_CONFIG),
+                      text("~TMP.SYS", std::string(3000, 't'))},
+         .out = done_120,
+         .c_after = rewritten(REALISTIC_REWRITTEN, REALISTIC_REWRITTEN) + copies_120},
+        {.name = "last_line_without_line_end",
+         .c_before = {text("CONFIG.SYS", "files=20\r\nbuffers=10")},
+         .out = done_120,
+         .c_after = rewritten(SHARE_LINE + "files=20\r\nbuffers=10\r\n" + DEVICE_120,
+                              "files=20\r\nbuffers=10\r\n" + DEVICE_120) +
+                    copies_120},
+        {.name = "long_lines",
+         .c_before = {text("CONFIG.SYS",
+                           LONG_SHARE_LINE + "\r\n" + LONG_DRIVER_LINE + "\r\nfiles=10\r\n")},
+         .out = done_120,
+         .c_after = rewritten(SHARE_LINE + LONG_REWRITTEN, LONG_REWRITTEN) + copies_120},
+        {.name = "second_run_same_config", .c_before = {text("CONFIG.SYS", RUN_TWICE_CONFIG)},
+         .runs = 2,
+         .out = done_120,
+         .c_after = rewritten(RUN_TWICE_RESULT, RUN_TWICE_RESULT) + copies_120},
+        {.name = "read_only_config", .c_before = {text("CONFIG.SYS", "files=30\r\n", read_only)},
+         .out = until_capacity(MSDOS_5, "120") + error_line("Can't open outfile on drive C:"),
+         .status = 1, .c_after = rewritten("files=30\r\n", "files=30\r\n" + DEVICE_120),
+         .model_only = HOST_MODE_IGNORED},
+        {.name = "config_is_a_folder", .c_before = {folder("CONFIG.SYS")},
+         .out = until_capacity(MSDOS_5, "120") + error_line("Can't open outfile on drive C:"),
+         .status = 1, .c_after = {folder("CONFIG.SYS")}},
 
-        // Driver files and the copies in c:\ruv.
-        {"existing_ruv_older_copies_replaced",
-         sample_dist(),
-         {text("RUV/QZ5M120A.SYS", std::string(50000, 'o')), text("RUV/RUVIN120.COM", "old"),
-          text("RUV/README.TXT", "other file\r\n")},
-         "5.0", completed(MSDOS_5, "120"), 0,
-         fresh_install() + std::vector<file_spec>{text("RUV/README.TXT", "other file\r\n")}},
-        {"read_only_driver_copy", sample_dist(), {text("RUV/QZ5M120A.SYS", "old", read_only)},
-         "5.0", until_copying(MSDOS_5, "120") + error_line("Can't open outfile c:\\ruv\\qz5m120A.sys"),
-         1,
-         {text("CONFIG.SYS", new_config("qz5m120A.sys")), folder("RUV"),
-          text("RUV/QZ5M120A.SYS", "old")},
-         "DOSBox runs as root here and writes a host file whatever its mode; it has no read-only "
-         "attribute of its own"},
-        {"missing_companion", dist_of({"INSTALL.COM", "QZ5M120A.SYS"}), {}, "5.0",
-         until_copying(MSDOS_5, "120") + error_line("Can't open infile ruvin120.com"), 1,
-         {text("CONFIG.SYS", new_config("qz5m120A.sys")), folder("RUV"),
-          copy_of("RUV/QZ5M120A.SYS", "QZ5M120A.SYS")}},
-        {"drive_c_full_for_the_driver", sample_dist(), {}, "5.0",
-         until_copying(MSDOS_5, "120") + error_line("Can't write outfile c:\\ruv\\qz5m120A.sys"), 1,
-         {text("CONFIG.SYS", new_config("qz5m120A.sys")), folder("RUV")},
-         "the free space of drive C is a setting of the model", {"--disk-free", "20000"}},
-        {"empty_driver_and_companion_of_two_chunks",
-         dist_of({"INSTALL.COM"}, {text("QZ5M120A.SYS", ""), text("RUVIN120.COM", std::string(61440, 'c'))}),
-         {}, "5.0", completed(MSDOS_5, "120"), 0,
-         {text("CONFIG.SYS", new_config("qz5m120A.sys")), folder("RUV"), text("RUV/QZ5M120A.SYS", ""),
-          text("RUV/RUVIN120.COM", std::string(61440, 'c'))}},
-        {"hidden_driver_not_found",
-         dist_of({"INSTALL.COM", "RUVIN120.COM"}, {copy_of("QZ5M120A.SYS", "QZ5M120A.SYS", hidden)}),
-         {}, "5.0", not_found_5m, 1, {},
-         "DOSBox gives files in a mounted folder no hidden attribute"},
+        // The copies in c:\ruv.
+        {.name = "existing_ruv_older_copies_replaced",
+         .c_before = {text("RUV/QZ5M120A.SYS", std::string(50000, 'o')),
+                      text("RUV/RUVIN120.COM", "old"), text("RUV/README.TXT", "other file\r\n")},
+         .out = done_120,
+         .c_after = fresh_install() +
+                    std::vector<file_spec>{text("RUV/README.TXT", "other file\r\n")}},
+        {.name = "read_only_driver_copy", .c_before = {text("RUV/QZ5M120A.SYS", "old", read_only)},
+         .out = until_copying(MSDOS_5, "120") +
+                error_line("Can't open outfile c:\\ruv\\qz5m120A.sys"),
+         .status = 1,
+         .c_after = {text("CONFIG.SYS", new_120), folder("RUV"),
+                     text("RUV/QZ5M120A.SYS", "old")},
+         .model_only = HOST_MODE_IGNORED},
+        {.name = "missing_companion", .dist = dist_of({"INSTALL.COM", "QZ5M120A.SYS"}),
+         .out = until_copying(MSDOS_5, "120") + error_line("Can't open infile ruvin120.com"),
+         .status = 1,
+         .c_after = {text("CONFIG.SYS", new_120), folder("RUV"),
+                     copy_of("RUV/QZ5M120A.SYS", "QZ5M120A.SYS")}},
+        // The driver's copy does not fit: what was written of it is deleted.
+        {.name = "drive_c_full_for_the_driver", .sim_options = {"--disk-free", "20000"},
+         .out = until_copying(MSDOS_5, "120") +
+                error_line("Can't write outfile c:\\ruv\\qz5m120A.sys"),
+         .status = 1,
+         .c_after = {text("CONFIG.SYS", new_120), folder("RUV")},
+         .model_only = "the free space of drive C is a setting of the model"},
+        {.name = "empty_driver_and_companion_of_two_chunks",
+         .dist = dist_of({"INSTALL.COM"}, {text("QZ5M120A.SYS", ""),
+                                           text("RUVIN120.COM", std::string(61440, 'c'))}),
+         .out = done_120,
+         .c_after = {text("CONFIG.SYS", new_120), folder("RUV"),
+                     text("RUV/QZ5M120A.SYS", ""),
+                     text("RUV/RUVIN120.COM", std::string(61440, 'c'))}},
+
+        // Finding the driver.
+        {.name = "hidden_driver_not_found",
+         .dist = dist_of({"INSTALL.COM", "RUVIN120.COM"},
+                         {copy_of("QZ5M120A.SYS", "QZ5M120A.SYS", hidden)}),
+         .out = not_found_5m, .status = 1,
+         .model_only = "DOSBox gives the files of a mounted folder no hidden attribute"},
         // The host lists QZ5M240B.SYS first (created first); DOS's directory order is by name on
         // the model and in DOSBox's cache of a mounted folder alike.
-        {"two_drivers_first_in_directory_order",
-         dist_of({"INSTALL.COM"}, {text("QZ5M240B.SYS", "second driver"), copy_of("QZ5M120A.SYS", "QZ5M120A.SYS"),
-                                   copy_of("RUVIN120.COM", "RUVIN120.COM"), text("RUVIN240.COM", "second")}),
-         {}, "5.0", completed(MSDOS_5, "120"), 0, fresh_install()},
-        {"lower_case_host_names",
-         dist_of({"INSTALL.COM"}, {copy_of("qz5m120a.sys", "QZ5M120A.SYS"), copy_of("ruvin120.com", "RUVIN120.COM")}),
-         {}, "5.0", completed(MSDOS_5, "120"), 0, fresh_install()},
-        {"short_base_name_only", dist_of({"INSTALL.COM", "RUVIN120.COM"}, {text("QZ5M12.SYS", "short")}),
-         {}, "5.0", not_found_5m, 1, {}},
-        {"short_base_name_passed_over",
-         dist_of({"INSTALL.COM"}, {text("QZ5M12.SYS", "short"), text("QZ5M240B.SYS", "driver 240"),
-                                   text("RUVIN240.COM", "companion 240")}),
-         {}, "5.0", completed(MSDOS_5, "240"), 0,
-         {text("CONFIG.SYS", new_config("qz5m240B.sys")), folder("RUV"),
-          text("RUV/QZ5M240B.SYS", "driver 240"), text("RUV/RUVIN240.COM", "companion 240")}},
-        {"percent_signs_in_the_name",
-         dist_of({"INSTALL.COM"}, {text("QZ5M%D%X.SYS", "driver"), text("RUVIN%D%.COM", "companion")}),
-         {}, "5.0", completed(MSDOS_5, "%D%"), 0,
-         {text("CONFIG.SYS", new_config("qz5m%D%X.sys")), folder("RUV"),
-          text("RUV/QZ5M%D%X.SYS", "driver"), text("RUV/RUVIN%D%.COM", "companion")}},
+        {.name = "two_drivers_first_in_directory_order",
+         .dist = dist_of({"INSTALL.COM"}, {text("QZ5M240B.SYS", "second driver"),
+                                           copy_of("QZ5M120A.SYS", "QZ5M120A.SYS"),
+                                           copy_of("RUVIN120.COM", "RUVIN120.COM"),
+                                           text("RUVIN240.COM", "second companion")}),
+         .out = done_120, .c_after = fresh_install()},
+        {.name = "lower_case_host_names",
+         .dist = dist_of({"INSTALL.COM"}, {copy_of("qz5m120a.sys", "QZ5M120A.SYS"),
+                                           copy_of("ruvin120.com", "RUVIN120.COM")}),
+         .out = done_120, .c_after = fresh_install()},
+        {.name = "short_base_name_only",
+         .dist = dist_of({"INSTALL.COM", "RUVIN120.COM"}, {text("QZ5M12.SYS", "short")}),
+         .out = not_found_5m, .status = 1},
+        {.name = "short_base_name_passed_over",
+         .dist = dist_of({"INSTALL.COM"}, {text("QZ5M12.SYS", "short"),
+                                           text("QZ5M240B.SYS", "driver 240"),
+                                           text("RUVIN240.COM", "companion 240")}),
+         .out = completed(MSDOS_5, "240"),
+         .c_after = {text("CONFIG.SYS", new_config("qz5m240B.sys")), folder("RUV"),
+                     text("RUV/QZ5M240B.SYS", "driver 240"),
+                     text("RUV/RUVIN240.COM", "companion 240")}},
+        {.name = "percent_signs_in_the_name",
+         .dist = dist_of({"INSTALL.COM"}, {text("QZ5M%D%X.SYS", "driver"),
+                                           text("RUVIN%D%.COM", "companion")}),
+         .out = completed(MSDOS_5, "%D%"),
+         .c_after = {text("CONFIG.SYS", new_config("qz5m%D%X.sys")), folder("RUV"),
+                     text("RUV/QZ5M%D%X.SYS", "driver"), text("RUV/RUVIN%D%.COM", "companion")}},
 
         // The command line and the floppy change nothing.
-        {"arguments_change_nothing", sample_dist(), {}, "5.0", completed(MSDOS_5, "120"), 0,
-         fresh_install(), nullptr, {}, {"/Q", "C:\\ELSEWHERE", "-force", "qz6d120A.sys"}},
-        {"from_the_floppy_image", sample_dist(), {}, "5.0", completed(MSDOS_5, "120"), 0,
-         fresh_install(), nullptr, {}, {}, 1, true},
+        {.name = "arguments_change_nothing",
+         .args = {"/Q", "C:\\ELSEWHERE", "-force", "qz6d120A.sys"},
+         .out = done_120, .c_after = fresh_install()},
+        {.name = "from_the_floppy_image", .floppy = true,
+         .out = done_120, .c_after = fresh_install()},
     };
+    // clang-format on
 }
 
 // gtest prints a row by its name.
-void PrintTo(const scenario &s, std::ostream *out) { *out << s.name; }
+void PrintTo(const scenario &s, std::ostream *out) {
+    *out << s.name;
+}
 
 std::vector<scenario> dosbox_scenarios() {
     std::vector<scenario> rows;
@@ -338,7 +385,8 @@ void create(const std::string &root, const file_spec &f) {
 
 void create_all(const std::string &root, const std::vector<file_spec> &files) {
     make_dir(root);
-    for (const file_spec &f : files) create(root, f);
+    for (const file_spec &f : files)
+        create(root, f);
 }
 
 // Every folder (path ending in "/") and file below `root`, with the files' bytes.
@@ -358,7 +406,8 @@ snapshot take_snapshot(const std::string &root) {
 
 snapshot expected_snapshot(const std::vector<file_spec> &files) {
     snapshot s;
-    for (const file_spec &f : files) s[f.path] = contents(f);
+    for (const file_spec &f : files)
+        s[f.path] = contents(f);
     return s;
 }
 
@@ -367,12 +416,18 @@ std::string visible(const std::string &bytes, size_t limit = 400) {
     std::ostringstream out;
     for (size_t i = 0; i < bytes.size() && i < limit; i++) {
         unsigned char c = (unsigned char)bytes[i];
-        if (c == '\r') out << "\\r";
-        else if (c == '\n') out << "\\n\n";
-        else if (c == '\t') out << "\\t";
-        else if (c == '\\') out << "\\\\";
-        else if (c < 32 || c >= 127) out << "\\x" << std::hex << (int)c << std::dec;
-        else out << (char)c;
+        if (c == '\r')
+            out << "\\r";
+        else if (c == '\n')
+            out << "\\n\n";
+        else if (c == '\t')
+            out << "\\t";
+        else if (c == '\\')
+            out << "\\\\";
+        else if (c < 32 || c >= 127)
+            out << "\\x" << std::hex << (int)c << std::dec;
+        else
+            out << (char)c;
     }
     if (bytes.size() > limit) out << "... (" << bytes.size() << " bytes)";
     return out.str();
@@ -391,7 +446,8 @@ std::string differences(const snapshot &expected, const snapshot &actual) {
                 << visible(it->second) << "\n";
     }
     for (const auto &[path, bytes] : actual)
-        if (!expected.count(path)) out << "unexpected: " << path << " (" << bytes.size() << " bytes)\n";
+        if (!expected.count(path))
+            out << "unexpected: " << path << " (" << bytes.size() << " bytes)\n";
     return out.str();
 }
 
@@ -404,10 +460,12 @@ struct outcome {
 outcome run_on_model(const scenario &s, const temp_dir &root) {
     create_all(root / "dist", s.dist);
     create_all(root / "model-c", s.c_before);
-    std::vector<std::string> options = {"--drive-c", root / "model-c", "--dos-version", s.dos_version};
+    std::vector<std::string> options = {"--drive-c", root / "model-c", "--dos-version",
+                                        s.dos_version};
     options.insert(options.end(), s.sim_options.begin(), s.sim_options.end());
     run_result result;
-    for (int i = 0; i < s.runs; i++) result = run_sim(root / "dist", options);
+    for (int i = 0; i < s.runs; i++)
+        result = run_sim(root / "dist", options);
     return {result, take_snapshot(root / "model-c")};
 }
 
@@ -422,7 +480,8 @@ outcome run_under_dosbox(const scenario &s, const temp_dir &root) {
         extra.insert(extra.end(), s.args.begin(), s.args.end());
     }
     run_result result;
-    for (int i = 0; i < s.runs; i++) result = run_dosbox(dist, root / "dosbox-c", s.dos_version, extra);
+    for (int i = 0; i < s.runs; i++)
+        result = run_dosbox(dist, root / "dosbox-c", s.dos_version, extra);
     return {result, take_snapshot(root / "dosbox-c")};
 }
 
@@ -434,7 +493,9 @@ void expect_outcome(const scenario &s, const outcome &o, const char *where) {
     EXPECT_TRUE(diff.empty()) << "drive C:\n" << diff;
 }
 
-std::string row_name(const testing::TestParamInfo<scenario> &info) { return info.param.name; }
+std::string row_name(const testing::TestParamInfo<scenario> &info) {
+    return info.param.name;
+}
 
 class installer_on_model : public testing::TestWithParam<scenario> {};
 class installer_under_dosbox : public testing::TestWithParam<scenario> {};
