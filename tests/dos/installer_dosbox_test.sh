@@ -54,6 +54,17 @@ for f in QZ5M120A.SYS RUVIN120.COM; do
     cmp -s "$work/completed-dist/$f" "$work/completed-c/RUV/$f" || fail "completed run: C:\\RUV\\$f is not a copy"
 done
 
+# The installed companion program runs from C:\RUV and prints its line: the copy is whole.
+mkdir "$work/companion-c"
+if companion_status=$("$source_dir/tools/dosbox-run" --drive-c "$work/companion-c" \
+    --dist "$work/completed-c/RUV" --program RUVIN120.COM --out "$work/companion.out" | tail -n 1); then
+    [ "$companion_status" = 0 ] || fail "installed RUVIN120.COM: exit status $companion_status"
+    check_bytes "installed RUVIN120.COM: standard output" "$work/companion.out" \
+        'Ruv companion program 120\r\n'
+else
+    fail "dosbox-run could not run the installed RUVIN120.COM"
+fi
+
 mkdir "$work/missing-c" "$work/missing-dist"
 cp "$build/INSTALL.COM" "$build/RUVIN120.COM" "$work/missing-dist/"
 run missing
