@@ -271,6 +271,11 @@ std::vector<scenario> scenarios() {
          .out = until_capacity(MSDOS_5, "120") + error_line("Can't open outfile on drive C:"),
          .status = 1, .c_after = rewritten("files=30\r\n", "files=30\r\n" + DEVICE_120),
          .model_only = HOST_MODE_IGNORED},
+        {.name = "read_only_temp_file",
+         .c_before = {text("CONFIG.SYS", "files=30\r\n"), text("~TMP.SYS", "old", read_only)},
+         .out = until_capacity(MSDOS_5, "120") + error_line("Can't open outfile on drive C:"),
+         .status = 1, .c_after = rewritten("files=30\r\n", "old"),
+         .model_only = HOST_MODE_IGNORED},
         {.name = "config_is_a_folder", .c_before = {folder("CONFIG.SYS")},
          .out = until_capacity(MSDOS_5, "120") + error_line("Can't open outfile on drive C:"),
          .status = 1, .c_after = {folder("CONFIG.SYS")}},
@@ -345,7 +350,8 @@ std::vector<scenario> scenarios() {
          .c_after = {text("CONFIG.SYS", new_config("qz5m%D%X.sys")), folder("RUV"),
                      text("RUV/QZ5M%D%X.SYS", "driver"), text("RUV/RUVIN%D%.COM", "companion")}},
 
-        // The command line and the floppy change nothing.
+        // The command line and the floppy change nothing. (install-sim gives the installer no
+        // command line: on the model these rows are the plain run.)
         {.name = "arguments_change_nothing",
          .args = {"/Q", "C:\\ELSEWHERE", "-force", "qz6d120A.sys"},
          .out = done_120, .c_after = fresh_install()},
