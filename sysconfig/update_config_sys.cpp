@@ -96,7 +96,12 @@ static void create_config() {
     write_text(config, "buffers=20\n");
     write_text(config, SHARE_LINE);
     write_text(config, device_line);
-    if (stream_close(config) != 0 || !write_ok) fail_install(WRITE_FAILED);
+    if (stream_close(config) != 0) write_ok = false;
+    if (!write_ok) {
+        // A new file cut short would be read at the next start: leave none, as before the run.
+        delete_file(CONFIG_PATH);
+        fail_install(WRITE_FAILED);
+    }
 }
 
 void update_config_sys() {
