@@ -1,0 +1,88 @@
+// install-sim's own command line: a bad one gives one line on standard error that starts
+// "install-sim: ", exit status 2, nothing on standard output, and the installer does not run.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fault_texts.h"
+#include "harness.h"
+
+using namespace faults;
+
+namespace {
+
+const std::string DRIVE = "<drive>"; // stands for the test's drive C folder
+
+struct command_row {
+    const char *name;
+    std::vector<std::string> args;
+};
+void PrintTo(const command_row &row, std::ostream *out) { *out << row.name; }
+
+const command_row ROWS[] = {
+    {"unknown_option", {"--drive-c", DRIVE, "--verbose"}},
+    {"unknown_short_option", {"-c", DRIVE}},
+    {"bare_argument", {"--drive-c", DRIVE, "install"}},
+    {"version_without_minor", {"--drive-c", DRIVE, "--dos-version", "5"}},
+    {"version_with_empty_minor", {"--drive-c", DRIVE, "--dos-version", "5."}},
+    {"version_with_empty_major", {"--drive-c", DRIVE, "--dos-version", ".5"}},
+    {"version_of_letters", {"--drive-c", DRIVE, "--dos-version", "a.b"}},
+    {"version_major_too_large", {"--drive-c", DRIVE, "--dos-version", "256.0"}},
+    {"version_minor_too_large", {"--drive-c", DRIVE, "--dos-version", "5.256"}},
+    {"version_of_three_parts", {"--drive-c", DRIVE, "--dos-version", "5.0.1"}},
+    {"version_negative", {"--drive-c", DRIVE, "--dos-version", "-1.0"}},
+    {"version_with_sign", {"--drive-c", DRIVE, "--dos-version", "+5.0"}},
+    {"version_empty", {"--drive-c", DRIVE, "--dos-version", ""}},
+    {"version_without_value", {"--drive-c", DRIVE, "--dos-version"}},
+    {"no_drive_c", {}},
+    {"no_drive_c_with_version", {"--dos-version", "5.0"}},
+    {"drive_c_without_value", {"--drive-c"}},
+    {"drive_c_empty", {"--drive-c", ""}},
+    {"drive_c_missing_folder", {"--drive-c", DRIVE + "/MISSING"}},
+    {"drive_c_is_a_file", {"--drive-c", DRIVE + "/CONFIG.SYS"}},
+    {"fail_call_zero", {"--drive-c", DRIVE, "--fail-call", "0"}},
+    {"fail_call_letters", {"--drive-c", DRIVE, "--fail-call", "abc"}},
+    {"fail_call_negative", {"--drive-c", DRIVE, "--fail-call", "-3"}},
+    {"fail_call_trailing_letters", {"--drive-c", DRIVE, "--fail-call", "12x"}},
+    {"fail_call_without_value", {"--drive-c", DRIVE, "--fail-call"}},
+    {"disk_free_negative", {"--drive-c", DRIVE, "--disk-free", "-1"}},
+    {"disk_free_letters", {"--drive-c", DRIVE, "--disk-free", "lots"}},
+    {"disk_free_too_large", {"--drive-c", DRIVE, "--disk-free", "99999999999999999999"}},
+};
+
+class sim_command_line : public testing::TestWithParam<command_row> {};
+
+TEST_P(sim_command_line, is_refused_before_anything_runs) {
+    temp_dir drive;
+    const std::string config = "FILES=30\r\n";
+    write_file(drive / "CONFIG.SYS", config);
+    std::vector<std::string> args;
+    for (const std::string &a : GetParam().args)
+        args.push_back(a.rfind(DRIVE, 0) == 0 ? drive.path() + a.substr(DRIVE.size()) : a);
+
+    run_result run = run_sim(sample_dist(), args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("install-sim: ", 0), 0u) << run.err;
+    EXPECT_TRUE(ends_with(run.err, "\n") && run.err.find('\n') == run.err.size() - 1)
+        << "not one line: " << run.err;
+    EXPECT_EQ(list_dir(drive.path()), std::vector<std::string>{"CONFIG.SYS"});
+    EXPECT_EQ(read_file(drive / "CONFIG.SYS"), config);
+}
+
+INSTANTIATE_TEST_SUITE_P(faults, sim_command_line, testing::ValuesIn(ROWS),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The same drive with a good command line does run the installer: the refusals above come
+// from the bad parts alone.
+TEST(sim_command_line_control, good_options_run_the_installer) {
+    temp_dir drive;
+    run_result run = run_sim(sample_dist(), {"--drive-c", drive.path(), "--dos-version", "5.0",
+                                             "--fail-call", "1000", "--disk-free", "1000000"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, COMPLETED);
+    EXPECT_EQ(read_file(drive / "CONFIG.SYS"), NEW_CONFIG);
+}
+
+} // namespace
