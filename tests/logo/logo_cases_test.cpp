@@ -1,0 +1,250 @@
+// The logo step on the PC model, case by case: the screen (every pixel and the palette
+// registers) against the reference frame, the worked pixel values, and the DOS calls made.
+#include <gtest/gtest.h>
+
+#include "logo_model.h"
+
+namespace {
+
+struct pixel {
+    int x, y, colour;
+};
+
+struct logo_case {
+    const char *name;
+    std::optional<std::string> file; // none: no ruvlogo.bmp
+    bool graphics;
+    long calls;                // open, header read, reads of pixel data, close
+    std::vector<pixel> pixels; // worked values
+    bool all_listed = false;   // every pixel not listed is 0
+    long fail_call = 0;
+};
+
+std::string bytes(std::initializer_list<int> values) {
+    std::string s;
+    for (int v : values)
+        s += (char)v;
+    return s;
+}
+
+std::string with_first_byte(std::string file, int value) {
+    file[0] = (char)value;
+    return file;
+}
+
+std::string with_byte(std::string data, size_t at, int value) {
+    data[at] = (char)value;
+    return data;
+}
+
+int high(const std::string &data, size_t at) {
+    return (uint8_t)data[at] >> 4;
+}
+int low(const std::string &data, size_t at) {
+    return (uint8_t)data[at] & 0x0F;
+}
+
+// A file whose header says what ImageMagick would not: another signature, 8 bits a pixel,
+// RLE compression, the pixel data elsewhere, two colours used.
+std::string odd_header_fields(std::string file) {
+    file[0] = 'X';
+    file[1] = 'Y';
+    set_long(file, 10, 200);
+    file[28] = 8;
+    set_long(file, 30, 2);
+    set_long(file, 46, 2);
+    return file;
+}
+
+const std::vector<pixel> FOUR_BY_TWO = {{0, 2, 1}, {1, 2, 2}, {2, 2, 3}, {3, 2, 4},
+                                        {0, 1, 5}, {1, 1, 6}, {2, 1, 7}, {3, 1, 8}};
+
+const std::string SEAM_DATA = pattern_bytes(33000);
+const std::string FULL_DATA = pattern_bytes(153600);
+const std::string WIDE_DATA = pattern_bytes(1050);
+const std::string TALL_DATA = with_byte(pattern_bytes(40000), 30720, 0xC3);
+const std::string HUGE_DATA = with_byte(pattern_bytes(1000), 0, 0xA5);
+const std::string FAILING_DATA = with_byte(SEAM_DATA, 30720, 0xFF);
+
+const std::vector<logo_case> &cases() {
+    static const std::vector<logo_case> table = {
+        {"FourByTwo", make_logo(4, 2, bytes({0x12, 0x34, 0x56, 0x78})), true, 4, FOUR_BY_TWO, true},
+        {"OddWidthDrawsOneMoreColumn",
+         make_logo(3, 2, bytes({0xAB, 0xCD, 0xEF, 0x01})),
+         true,
+         4,
+         {{0, 2, 10},
+          {1, 2, 11},
+          {2, 2, 12},
+          {3, 2, 13},
+          {0, 1, 14},
+          {1, 1, 15},
+          {2, 1, 0},
+          {3, 1, 1}},
+         true},
+        // The file ends in the second row: the first byte of the chunk fills the rest, and
+        // after the read that delivered nothing there is no other.
+        {"FileEndsBeforeLastRow",
+         make_logo(4, 3, bytes({0x9A, 0xBC, 0xDE})),
+         true,
+         5,
+         {{0, 3, 9},
+          {1, 3, 10},
+          {2, 3, 11},
+          {3, 3, 12},
+          {0, 2, 13},
+          {1, 2, 14},
+          {2, 2, 9},
+          {3, 2, 9},
+          {0, 1, 9},
+          {1, 1, 9},
+          {2, 1, 9},
+          {3, 1, 9}},
+         true},
+        {"HeaderOnlyFillsFromFirstByte",
+         with_first_byte(make_logo(2, 2, ""), 0xE5),
+         true,
+         4,
+         {{0, 2, 14}, {1, 2, 14}, {0, 1, 14}, {1, 1, 14}},
+         true},
+        {"ShortHeaderIsNoLogo", make_logo(4, 2, "").substr(0, 117), false, 3, {}},
+        {"NoFile", std::nullopt, false, 1, {}},
+        {"HeightZero", make_logo(4, 0, bytes({0xFF, 0xFF})), true, 3, {}, true},
+        {"NegativeHeight", make_logo(4, -2, bytes({0xFF, 0xFF, 0xFF, 0xFF})), true, 3, {}, true},
+        {"WidthZero", make_logo(0, 2, bytes({0xFF, 0xFF})), true, 3, {}, true},
+        {"NegativeWidth", make_logo(-4, 2, bytes({0xFF, 0xFF, 0xFF, 0xFF})), true, 3, {}, true},
+        {"NegativeOddWidth", make_logo(-3, 2, bytes({0xFF, 0xFF, 0xFF, 0xFF})), true, 3, {}, true},
+        {"Height32768DrawsNothing", make_logo(4, 32768, bytes({0xFF, 0xFF})), true, 3, {}, true},
+        {"OnlyLow16BitsCount", make_logo(0x10004, 0x10002, bytes({0x12, 0x34, 0x56, 0x78})), true,
+         4, FOUR_BY_TWO, true},
+        {"OtherHeaderFieldsIgnored",
+         odd_header_fields(make_logo(4, 2, bytes({0x12, 0x34, 0x56, 0x78}))), true, 4, FOUR_BY_TWO,
+         true},
+        // 32767 + 1 is -32768 in 16 bits: no column at all.
+        {"Width32767DrawsNothing", make_logo(32767, 32767, HUGE_DATA), true, 3, {}, true},
+        // 1000 bytes do not reach the screen rows: all 479 of them take the fill nibble.
+        {"HugeShortFileFills",
+         make_logo(32766, 32767, HUGE_DATA),
+         true,
+         5,
+         {{0, 1, 10}, {639, 1, 10}, {0, 479, 10}, {639, 479, 10}, {0, 0, 0}}},
+        {"FillIsFirstByteOfLastChunk",
+         make_logo(640, 32767, TALL_DATA),
+         true,
+         6,
+         {{0, 1, 12}, {639, 479, 12}, {5, 0, 0}}},
+        {"ChunkSeam600x110",
+         make_logo(600, 110, SEAM_DATA),
+         true,
+         5,
+         {{238, 8, high(SEAM_DATA, 30719)},
+          {239, 8, low(SEAM_DATA, 30719)},
+          {240, 8, high(SEAM_DATA, 30720)},
+          {241, 8, low(SEAM_DATA, 30720)},
+          {0, 110, high(SEAM_DATA, 0)},
+          {599, 1, low(SEAM_DATA, 32999)},
+          {600, 1, 0},
+          {0, 111, 0}}},
+        {"FullScreenFirstRowOffScreen",
+         make_logo(640, 480, FULL_DATA),
+         true,
+         8,
+         {{0, 479, high(FULL_DATA, 320)},
+          {0, 1, high(FULL_DATA, 479 * 320)},
+          {639, 1, low(FULL_DATA, 153599)},
+          {0, 0, 0},
+          {639, 0, 0}}},
+        {"WiderThanScreen",
+         make_logo(700, 3, WIDE_DATA),
+         true,
+         4,
+         {{0, 3, high(WIDE_DATA, 0)},
+          {639, 3, low(WIDE_DATA, 319)},
+          {0, 2, high(WIDE_DATA, 350)},
+          {0, 1, high(WIDE_DATA, 700)},
+          {639, 1, low(WIDE_DATA, 1019)}}},
+        // The second read fails: exactly the first chunk of 30720 bytes is on the screen.
+        {"SecondChunkReadFails",
+         make_logo(600, 110, FAILING_DATA),
+         true,
+         5,
+         {{239, 8, low(SEAM_DATA, 30719)}, {240, 8, 0}, {0, 1, 0}},
+         false,
+         4},
+        {"FirstChunkReadFails",
+         make_logo(4, 2, bytes({0x12, 0x34, 0x56, 0x78})),
+         true,
+         4,
+         {},
+         true,
+         3},
+        {"HeaderReadFails",
+         make_logo(4, 2, bytes({0x12, 0x34, 0x56, 0x78})),
+         false,
+         3,
+         {},
+         false,
+         2},
+    };
+    return table;
+}
+
+void PrintTo(const logo_case &c, std::ostream *out) {
+    *out << c.name;
+}
+
+class logo_case_test : public testing::TestWithParam<logo_case> {};
+
+TEST_P(logo_case_test, ScreenPaletteAndCalls) {
+    const logo_case &c = GetParam();
+    logo_run run = run_show_logo(c.file, c.fail_call, true);
+    EXPECT_EQ(run.mode_after, 0x03);
+    EXPECT_EQ(run.calls, c.calls);
+    ASSERT_EQ(run.graphics, c.graphics);
+    if (!c.graphics) {
+        EXPECT_TRUE(run.ports.empty()) << run.ports.size() << " port accesses";
+        return;
+    }
+    logo_frame want = expected_logo(*c.file, c.fail_call);
+    EXPECT_EQ(want.calls, c.calls);
+    EXPECT_EQ(frame_difference(*run.screen, want), "");
+    for (int i = 0; i < 16; i++) {
+        const rgb_entry &entry = test_palette()[i];
+        EXPECT_EQ(run.screen->palette[i], quantised_colour(entry[0], entry[1], entry[2]))
+            << "register " << i;
+    }
+    for (const pixel &p : c.pixels)
+        EXPECT_EQ(screen_pixel(*run.screen, p.x, p.y), p.colour)
+            << "at (" << p.x << ", " << p.y << ")";
+    if (c.all_listed) {
+        long others = 0;
+        for (int y = 0; y < SCREEN_H; y++) {
+            for (int x = 0; x < SCREEN_W; x++) {
+                bool listed = false;
+                for (const pixel &p : c.pixels)
+                    listed |= p.x == x && p.y == y;
+                if (!listed && screen_pixel(*run.screen, x, y) != 0) others++;
+            }
+        }
+        EXPECT_EQ(others, 0) << "pixels drawn beyond the listed ones";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Logo, logo_case_test, testing::ValuesIn(cases()),
+                         [](const testing::TestParamInfo<logo_case> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// The step keeps nothing from one call to the next: a file that ended early leaves no trace
+// on the next picture.
+TEST(LogoRepeat, SecondCallDrawsItsOwnPicture) {
+    std::string ended = make_logo(4, 3, bytes({0x9A, 0xBC, 0xDE}));
+    std::string full = make_logo(4, 2, bytes({0x12, 0x34, 0x56, 0x78}));
+    run_show_logo(ended);
+    logo_run run = run_show_logo(full);
+    ASSERT_TRUE(run.graphics);
+    EXPECT_EQ(frame_difference(*run.screen, expected_logo(full)), "");
+    EXPECT_EQ(run.calls, 4);
+}
+
+} // namespace
