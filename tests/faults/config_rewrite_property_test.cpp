@@ -27,9 +27,7 @@ using namespace faults;
 namespace {
 
 const unsigned SEEDS[] = {1, 179, 1994, 20240229, 31337, 4000000007u};
-#ifndef REWRITE_CASES_PER_SEED
-#define REWRITE_CASES_PER_SEED 50
-#endif
+const int CASES_PER_SEED = 50;
 
 const char CTRL_Z = 0x1A;
 const size_t PIECE = 179;
@@ -48,32 +46,38 @@ class generator {
 
     std::string printable(size_t length) {
         std::string s;
-        for (size_t i = 0; i < length; i++) s += (char)(0x20 + below(0x7F - 0x20));
+        for (size_t i = 0; i < length; i++)
+            s += (char)(0x20 + below(0x7F - 0x20));
         return s;
     }
     std::string mixed_case(std::string s) {
         for (char &c : s) {
             if (!chance(50)) continue;
-            if (c >= 'a' && c <= 'z') c = (char)(c - 32);
-            else if (c >= 'A' && c <= 'Z') c = (char)(c + 32);
+            if (c >= 'a' && c <= 'z')
+                c = (char)(c - 32);
+            else if (c >= 'A' && c <= 'Z')
+                c = (char)(c + 32);
         }
         return s;
     }
     // The three marks of an old driver line, in any order, with text between them.
     std::string driver_text() {
         static const char *const FAMILIES[] = {"qz3m", "qz5m", "qz6d", "qz2o"};
-        static const char *const FORMS[] = {"device=c:\\ruv\\qz5m120A.sys", "DEVICEHIGH=C:\\X\\QZ6D080B.SYS",
+        static const char *const FORMS[] = {"device=c:\\ruv\\qz5m120A.sys",
+                                            "DEVICEHIGH=C:\\X\\QZ6D080B.SYS",
                                             "rem device=c:\\old\\qz2o040a.sys"};
         if (chance(40)) return mixed_case(pick(FORMS));
         std::string marks[3] = {"device", pick(FAMILIES), ".sys"};
-        for (int i = 2; i > 0; i--) std::swap(marks[i], marks[below(i + 1)]);
+        for (int i = 2; i > 0; i--)
+            std::swap(marks[i], marks[below(i + 1)]);
         return mixed_case(printable(below(4)) + marks[0] + printable(below(6)) + marks[1] +
                           printable(below(6)) + marks[2] + printable(below(4)));
     }
     // Two of the three marks only: written back.
     std::string near_miss() {
-        static const char *const FORMS[] = {"device=c:\\ruv\\qz5m120a.com", "device=c:\\dos\\himem.sys",
-                                            "rem qz6d080b.sys", "DEVICE QZ2O"};
+        static const char *const FORMS[] = {"device=c:\\ruv\\qz5m120a.com",
+                                            "device=c:\\dos\\himem.sys", "rem qz6d080b.sys",
+                                            "DEVICE QZ2O"};
         return mixed_case(pick(FORMS));
     }
     std::string share_text() {
@@ -94,7 +98,8 @@ class generator {
     }
     std::string with_crs(std::string s) {
         if (!chance(25)) return s;
-        for (unsigned n = 1 + below(3); n > 0; n--) s.insert(below((unsigned)s.size() + 1), "\r");
+        for (unsigned n = 1 + below(3); n > 0; n--)
+            s.insert(below((unsigned)s.size() + 1), "\r");
         return s;
     }
 
@@ -104,13 +109,30 @@ class generator {
         for (unsigned i = 0; i < lines; i++) {
             std::string line;
             switch (below(10)) {
-            case 0: case 1: case 2: line = mixed_case(printable(below(60))); break;
-            case 3: case 4: line = driver_text(); break;
-            case 5: line = near_miss(); break;
-            case 6: line = share_text(); break;
-            case 7: line = long_line(); break;
-            case 8: line = pick({"FILES=30", "buffers=15", "", "   ", "\t"}); break;
-            default: line = mixed_case(printable(below(20))) + driver_text(); break;
+            case 0:
+            case 1:
+            case 2:
+                line = mixed_case(printable(below(60)));
+                break;
+            case 3:
+            case 4:
+                line = driver_text();
+                break;
+            case 5:
+                line = near_miss();
+                break;
+            case 6:
+                line = share_text();
+                break;
+            case 7:
+                line = long_line();
+                break;
+            case 8:
+                line = pick({"FILES=30", "buffers=15", "", "   ", "\t"});
+                break;
+            default:
+                line = mixed_case(printable(below(20))) + driver_text();
+                break;
             }
             static const char *const ENDS[] = {"\n", "\r\n", "\r\r\n", "\n"};
             bool last = i + 1 == lines;
@@ -170,8 +192,9 @@ rewrite expected_rewrite(const std::string &input) {
     for (const std::string &piece : pieces_of(input)) {
         std::string l = lower(piece);
         if (holds(l, "share.exe")) share_seen = true;
-        bool old_driver = holds(l, "device") && holds(l, ".sys") &&
-                          (holds(l, "qz3m") || holds(l, "qz5m") || holds(l, "qz6d") || holds(l, "qz2o"));
+        bool old_driver =
+            holds(l, "device") && holds(l, ".sys") &&
+            (holds(l, "qz3m") || holds(l, "qz5m") || holds(l, "qz6d") || holds(l, "qz2o"));
         if (old_driver) {
             if (!dropped) {
                 out += (last_ends_line ? "" : "\n") + device;
@@ -211,7 +234,7 @@ TEST_P(config_rewrite, generated_files_come_back_filtered) {
         copy_file(sample_dist() + "/" + name, dist / name);
 
     generator gen(GetParam());
-    for (int n = 0; n < REWRITE_CASES_PER_SEED; n++) {
+    for (int n = 0; n < CASES_PER_SEED; n++) {
         std::string input = gen.config_file();
         SCOPED_TRACE("seed " + std::to_string(GetParam()) + ", case " + std::to_string(n) +
                      ", CONFIG.SYS before the run:\n" + escaped(input) + "\n(end)");

@@ -8,7 +8,9 @@
 namespace faults {
 
 // The distribution the runs use; it is only read.
-inline std::string sample_dist() { return build_dir() + "/dist"; }
+inline std::string sample_dist() {
+    return build_dir() + "/dist";
+}
 
 // Line ends as they reach the disk and standard output: LF becomes CR LF.
 inline std::string dos(const std::string &lines) {
@@ -21,7 +23,8 @@ inline std::string dos(const std::string &lines) {
 }
 
 inline bool ends_with(const std::string &text, const std::string &end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 // Names as the installer forms them from the found QZ5M120A.SYS.
@@ -52,11 +55,16 @@ inline std::string escaped(const std::string &bytes) {
     static const char HEX[] = "0123456789abcdef";
     std::string out;
     for (unsigned char c : bytes) {
-        if (c == '\r') out += "\\r";
-        else if (c == '\n') out += "\\n\n";
-        else if (c == '\\') out += "\\\\";
-        else if (c >= 0x20 && c < 0x7F) out += (char)c;
-        else out += std::string("\\x") + HEX[c >> 4] + HEX[c & 15];
+        if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n\n";
+        else if (c == '\\')
+            out += "\\\\";
+        else if (c >= 0x20 && c < 0x7F)
+            out += (char)c;
+        else
+            out += std::string("\\x") + HEX[c >> 4] + HEX[c & 15];
     }
     return out;
 }

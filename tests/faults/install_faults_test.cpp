@@ -24,20 +24,24 @@ struct scenario {
     const char *name;
     bool has_config;
 };
-const scenario REWRITE{"rewrite", true};   // an existing CONFIG.SYS is rewritten
+const scenario REWRITE{"rewrite", true};    // an existing CONFIG.SYS is rewritten
 const scenario NEW_FILE{"new_file", false}; // there is none: it is created
-void PrintTo(const scenario &s, std::ostream *out) { *out << s.name; }
+void PrintTo(const scenario &s, std::ostream *out) {
+    *out << s.name;
+}
 
 // An old driver line among other lines, more than one 512-byte stream buffer of text, and a
 // last line without a line end.
 std::string remark_lines() {
     std::string text;
     for (int i = 0; i < 12; i++)
-        text += "rem line " + std::to_string(i) + " of the remarks that fill more than a buffer\r\n";
+        text +=
+            "rem line " + std::to_string(i) + " of the remarks that fill more than a buffer\r\n";
     return text;
 }
 std::string original_config() {
-    return "FILES=30\r\nDEVICE=C:\\RUV\\QZ5M080A.SYS\r\nBUFFERS=15\r\n" + remark_lines() + "rem end";
+    return "FILES=30\r\nDEVICE=C:\\RUV\\QZ5M080A.SYS\r\nBUFFERS=15\r\n" + remark_lines() +
+           "rem end";
 }
 // c:\~TMP.SYS after the first pass: the device line in place of the old one.
 std::string filtered_config() {
@@ -71,9 +75,9 @@ enum config_state : unsigned {
 void check_drive(const scenario &s, const std::string &drive, unsigned allowed) {
     std::string config_path = drive + "/CONFIG.SYS";
     std::string temp_path = drive + "/~TMP.SYS";
-    bool original = s.has_config ? file_exists(config_path) &&
-                                       read_file(config_path) == original_config()
-                                 : !file_exists(config_path);
+    bool original = s.has_config
+                        ? file_exists(config_path) && read_file(config_path) == original_config()
+                        : !file_exists(config_path);
     bool new_one = file_exists(config_path) && read_file(config_path) == expected_config(s);
     bool temp_filtered = file_exists(temp_path) && read_file(temp_path) == filtered_config();
     bool ok = ((allowed & KEEPS_ORIGINAL) && original) || ((allowed & HOLDS_NEW) && new_one) ||
@@ -219,11 +223,13 @@ fault_outcome outcome_of_fault(const scenario &s, const std::vector<traced_call>
     for (size_t i = 0; i < failed; i++) {
         const traced_call &c = trace[i];
         if (c.kind == "open" || c.kind == "create") {
-            bool missing_config = !s.has_config && c.detail == "c:\\config.sys" && !config_open_tried;
+            bool missing_config =
+                !s.has_config && c.detail == "c:\\config.sys" && !config_open_tried;
             if (c.detail == "c:\\config.sys") config_open_tried = true;
             if (missing_config) continue; // DOS: file not found
             int h = 5;
-            while (open_files.count(h)) h++;
+            while (open_files.count(h))
+                h++;
             open_files[h] = {c.detail, c.kind == "open"};
         } else if (c.kind == "close") {
             open_files.erase(handle_in(c.detail));
@@ -234,9 +240,12 @@ fault_outcome outcome_of_fault(const scenario &s, const std::vector<traced_call>
     std::string message;
     if (c.kind == "find") return {NOT_FOUND_LINE + UNTIL_OS, KEEPS_ORIGINAL};
     if (c.kind == "open" || c.kind == "create") {
-        if (config_file(c.detail)) message = "Can't open outfile on drive C:";
-        else if (c.detail.rfind("c:\\ruv\\", 0) == 0) message = "Can't open outfile " + c.detail;
-        else message = "Can't open infile " + c.detail;
+        if (config_file(c.detail))
+            message = "Can't open outfile on drive C:";
+        else if (c.detail.rfind("c:\\ruv\\", 0) == 0)
+            message = "Can't open outfile " + c.detail;
+        else
+            message = "Can't open infile " + c.detail;
     } else if (c.kind == "mkdir") {
         message = "Can't open outfile " + trace[index_of(trace, "create", DRIVER_DEST)].detail;
     } else if (c.kind == "read" || c.kind == "write" || c.kind == "close") {
@@ -244,7 +253,8 @@ fault_outcome outcome_of_fault(const scenario &s, const std::vector<traced_call>
         if (f == open_files.end()) return {"(no file open on " + c.line + ")", 0};
         const open_file &file = f->second;
         if (config_file(file.path))
-            message = file.input ? "Can't read infile on drive C:" : "Can't write outfile on drive C:";
+            message =
+                file.input ? "Can't read infile on drive C:" : "Can't write outfile on drive C:";
         else
             message = (file.input ? "Can't read infile " : "Can't write outfile ") + file.path;
     } else {
@@ -252,9 +262,11 @@ fault_outcome outcome_of_fault(const scenario &s, const std::vector<traced_call>
     }
 
     unsigned allowed = HOLDS_NEW;
-    if (failed < config_written) allowed = KEEPS_ORIGINAL;
-    else if (failed < copying) allowed = s.has_config ? KEEPS_ORIGINAL | HOLDS_NEW | TEMP_FILTERED
-                                                      : KEEPS_ORIGINAL | HOLDS_NEW;
+    if (failed < config_written)
+        allowed = KEEPS_ORIGINAL;
+    else if (failed < copying)
+        allowed =
+            s.has_config ? KEEPS_ORIGINAL | HOLDS_NEW | TEMP_FILTERED : KEEPS_ORIGINAL | HOLDS_NEW;
     std::string before = failed >= copying ? UNTIL_COPYING : UNTIL_CAPACITY;
     return {before + error_line(message), allowed};
 }
@@ -281,7 +293,8 @@ TEST_P(fault_sweep, every_counted_call_failed_once) {
         if (n <= ref.trace.size()) {
             // Up to the failed call the run is the reference run.
             ASSERT_GE(trace.size(), n);
-            for (size_t i = 0; i < n; i++) ASSERT_EQ(trace[i].line, ref.trace[i].line);
+            for (size_t i = 0; i < n; i++)
+                ASSERT_EQ(trace[i].line, ref.trace[i].line);
             EXPECT_TRUE(trace[n - 1].failed);
         } else {
             EXPECT_EQ(trace.size(), ref.trace.size());
@@ -322,8 +335,8 @@ const disk_row DISK_ROWS[] = {
     {"new_config_one_byte_short", REWRITE, [](const reference &r) { return config_done(r) - 1; },
      WRITE_ON_C, TEMP_FILTERED},
     {"config_fits_driver_does_not", REWRITE, config_done, WRITE_DRIVER, HOLDS_NEW},
-    {"driver_first_chunk_only", REWRITE,
-     [](const reference &r) { return config_done(r) + 30720; }, WRITE_DRIVER, HOLDS_NEW},
+    {"driver_first_chunk_only", REWRITE, [](const reference &r) { return config_done(r) + 30720; },
+     WRITE_DRIVER, HOLDS_NEW},
     {"driver_one_byte_short", REWRITE,
      [](const reference &r) { return r.needed - r.companion_size - 1; }, WRITE_DRIVER, HOLDS_NEW},
     {"driver_fits_companion_does_not", REWRITE,
@@ -338,13 +351,14 @@ const disk_row DISK_ROWS[] = {
      [](const reference &r) { return r.config_size - 1; }, WRITE_ON_C, KEEPS_ORIGINAL | HOLDS_NEW},
     {"new_file_config_fits_driver_does_not", NEW_FILE,
      [](const reference &r) { return r.config_size; }, WRITE_DRIVER, HOLDS_NEW},
-    {"new_file_companion_one_byte_short", NEW_FILE,
-     [](const reference &r) { return r.needed - 1; }, WRITE_COMPANION, HOLDS_NEW},
-    {"new_file_just_enough", NEW_FILE, [](const reference &r) { return r.needed; }, "",
-     HOLDS_NEW},
+    {"new_file_companion_one_byte_short", NEW_FILE, [](const reference &r) { return r.needed - 1; },
+     WRITE_COMPANION, HOLDS_NEW},
+    {"new_file_just_enough", NEW_FILE, [](const reference &r) { return r.needed; }, "", HOLDS_NEW},
 };
 
-void PrintTo(const disk_row &row, std::ostream *out) { *out << row.name; }
+void PrintTo(const disk_row &row, std::ostream *out) {
+    *out << row.name;
+}
 
 class disk_full : public testing::TestWithParam<disk_row> {};
 
@@ -356,8 +370,8 @@ TEST_P(disk_full, run_on_a_drive_that_fills_up) {
                  std::to_string(ref.needed) + ")");
     temp_dir drive;
     prepare_drive(row.s, drive.path());
-    run_result run = run_sim(sample_dist(), {"--drive-c", drive.path(), "--disk-free",
-                                             std::to_string(free_bytes)});
+    run_result run = run_sim(
+        sample_dist(), {"--drive-c", drive.path(), "--disk-free", std::to_string(free_bytes)});
     std::string expected = row.message.empty() ? COMPLETED
                            : row.message.find("c:\\ruv") != std::string::npos
                                ? UNTIL_COPYING + error_line(row.message)

@@ -18,7 +18,9 @@ struct command_row {
     const char *name;
     std::vector<std::string> args;
 };
-void PrintTo(const command_row &row, std::ostream *out) { *out << row.name; }
+void PrintTo(const command_row &row, std::ostream *out) {
+    *out << row.name;
+}
 
 const command_row ROWS[] = {
     {"unknown_option", {"--drive-c", DRIVE, "--verbose"}},
@@ -76,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(faults, sim_command_line, testing::ValuesIn(ROWS),
 
 // The same drive with a good command line does run the installer: the refusals above come
 // from the bad parts alone.
-TEST(sim_command_line_control, good_options_run_the_installer) {
+TEST(faults_sim_command_line, good_options_run_the_installer) {
     temp_dir drive;
     run_result run = run_sim(sample_dist(), {"--drive-c", drive.path(), "--dos-version", "5.0",
                                              "--fail-call", "1000", "--disk-free", "1000000"});
