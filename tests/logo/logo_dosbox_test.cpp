@@ -57,7 +57,7 @@ TEST_P(dosbox_logo_test, DumpMatchesModel) {
     for (int p = 0; p < 4; p++)
         EXPECT_EQ(std::memcmp(dump->planes[p], model.screen->planes[p], VGA_PLANE_SIZE), 0)
             << "plane " << p;
-    for (int v = 0; v < 64; v++)
+    for (int v = 0; v < 256; v++)
         for (int c = 0; c < 3; c++)
             EXPECT_EQ(dump->dac[v][c], model.screen->dac[v][c]) << "DAC entry " << v << "." << c;
 }
