@@ -85,6 +85,7 @@ void initgraph(int16_t *driver, int16_t *mode, const char *driver_path) {
         row_offset[y] = (uint16_t)(y * 80);
     in_graphics = true;
     drawable_rows = 480;
+    last_result = GR_OK;
 }
 
 int16_t graph_result() {
