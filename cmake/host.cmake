@@ -6,12 +6,13 @@ if(SANITIZE)
     set(SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
 endif()
 
-add_library(pc_model STATIC
-    ${PLATFORM_COMMON_SOURCES}
+set(PC_MODEL_SOURCES
     platform/sim/sim_machine.cpp
     platform/sim/sim_drive.cpp
+    platform/sim/sim_find.cpp
     platform/sim/sim_vga.cpp
     platform/sim/sim_png.cpp)
+add_library(pc_model STATIC ${PLATFORM_COMMON_SOURCES} ${PC_MODEL_SOURCES})
 target_include_directories(pc_model PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/platform/sim)
 target_compile_options(pc_model PUBLIC ${HOST_WARNINGS} ${SANITIZER_FLAGS})
 target_link_options(pc_model PUBLIC ${SANITIZER_FLAGS})

@@ -26,6 +26,17 @@ const sim_options &sim_settings();
 // Counts one DOS service call; true when this is the call that is to fail.
 bool sim_count_call(const char *name, const std::string &detail);
 long sim_call_count();
+// Records the DOS error of a failed call for machine_error(); gives -1.
+int sim_fail(uint16_t error);
+
+// DOS error codes the model gives, besides those of platform/dos.h.
+enum : uint16_t {
+    ERR_TOO_MANY_OPEN = 4,
+    ERR_INVALID_HANDLE = 6,
+    ERR_NO_MORE_FILES = 0x12,
+    ERR_READ_FAULT = 0x1E,
+    ERR_GENERAL_FAILURE = 0x1F,
+};
 
 // ---- Drive model (sim_drive.cpp) ----
 

@@ -17,10 +17,7 @@ if(LOGO_FUZZ_CLANGXX)
         tests/support/harness.cpp
         ${STEP_SOURCES}
         ${PLATFORM_COMMON_SOURCES}
-        platform/sim/sim_machine.cpp
-        platform/sim/sim_drive.cpp
-        platform/sim/sim_vga.cpp
-        platform/sim/sim_png.cpp)
+        ${PC_MODEL_SOURCES})
     set(logo_fuzz_flags
         -std=c++17 -g -O1 -fno-omit-frame-pointer
         -fsanitize=address,undefined -fno-sanitize-recover=all
