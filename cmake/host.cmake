@@ -24,3 +24,6 @@ target_link_libraries(installer_steps PUBLIC pc_model)
 add_executable(install-sim platform/sim/sim_main.cpp)
 target_link_libraries(install-sim PRIVATE installer_steps)
 set_target_properties(install-sim PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+# vga-dump-png: the DOS test build's screen dump as a PNG.
+add_subdirectory(tools/vga-dump-png)
