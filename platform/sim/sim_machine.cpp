@@ -60,10 +60,6 @@ int sim_fail(uint16_t error) {
     return -1;
 }
 
-static int fail_with(uint16_t error) {
-    return sim_fail(error);
-}
-
 uint16_t machine_error() {
     return last_error;
 }
@@ -88,11 +84,11 @@ void machine_intdos(const dos_regs *in, dos_regs *out) {
 // ---- Directories ----
 
 int machine_mkdir(const char *path) {
-    if (sim_count_call("mkdir", path)) return fail_with(DOS_ERR_ACCESS_DENIED);
+    if (sim_count_call("mkdir", path)) return sim_fail(DOS_ERR_ACCESS_DENIED);
     sim_path p = sim_resolve(path);
-    if (p.error) return fail_with(p.error);
-    if (p.exists) return fail_with(DOS_ERR_ACCESS_DENIED);
-    if (mkdir(p.host.c_str(), 0755) != 0) return fail_with(DOS_ERR_ACCESS_DENIED);
+    if (p.error) return sim_fail(p.error);
+    if (p.exists) return sim_fail(DOS_ERR_ACCESS_DENIED);
+    if (mkdir(p.host.c_str(), 0755) != 0) return sim_fail(DOS_ERR_ACCESS_DENIED);
     return 0;
 }
 
@@ -112,13 +108,13 @@ static bool is_directory(const std::string &host) {
 }
 
 int machine_delete(const char *path) {
-    if (sim_count_call("delete", path)) return fail_with(DOS_ERR_ACCESS_DENIED);
+    if (sim_count_call("delete", path)) return sim_fail(DOS_ERR_ACCESS_DENIED);
     sim_path p = sim_resolve(path);
-    if (p.error) return fail_with(p.error);
-    if (!p.exists) return fail_with(DOS_ERR_FILE_NOT_FOUND);
-    if (is_directory(p.host) || sim_read_only(p.host)) return fail_with(DOS_ERR_ACCESS_DENIED);
+    if (p.error) return sim_fail(p.error);
+    if (!p.exists) return sim_fail(DOS_ERR_FILE_NOT_FOUND);
+    if (is_directory(p.host) || sim_read_only(p.host)) return sim_fail(DOS_ERR_ACCESS_DENIED);
     long long size = host_size(p.host);
-    if (unlink(p.host.c_str()) != 0) return fail_with(DOS_ERR_ACCESS_DENIED);
+    if (unlink(p.host.c_str()) != 0) return sim_fail(DOS_ERR_ACCESS_DENIED);
     if (p.on_drive_c && disk_free >= 0) disk_free += size;
     return 0;
 }
@@ -133,7 +129,7 @@ static int new_handle(int fd, uint8_t mode, bool on_drive_c) {
         }
     }
     close(fd);
-    return fail_with(ERR_TOO_MANY_OPEN);
+    return sim_fail(ERR_TOO_MANY_OPEN);
 }
 
 static open_file *file_of(uint16_t handle) {
@@ -142,15 +138,15 @@ static open_file *file_of(uint16_t handle) {
 }
 
 int machine_create(const char *path, uint16_t attrib) {
-    if (sim_count_call("create", path)) return fail_with(DOS_ERR_ACCESS_DENIED);
+    if (sim_count_call("create", path)) return sim_fail(DOS_ERR_ACCESS_DENIED);
     sim_path p = sim_resolve(path);
-    if (p.error) return fail_with(p.error);
+    if (p.error) return sim_fail(p.error);
     if (p.exists) {
-        if (is_directory(p.host) || sim_read_only(p.host)) return fail_with(DOS_ERR_ACCESS_DENIED);
+        if (is_directory(p.host) || sim_read_only(p.host)) return sim_fail(DOS_ERR_ACCESS_DENIED);
         if (p.on_drive_c && disk_free >= 0) disk_free += host_size(p.host);
     }
     int fd = open(p.host.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) return fail_with(DOS_ERR_ACCESS_DENIED);
+    if (fd < 0) return sim_fail(DOS_ERR_ACCESS_DENIED);
     mode_t mode = 0644;
     if (attrib & DOS_ATTR_READ_ONLY) mode = 0444;
     if (attrib & DOS_ATTR_HIDDEN) mode |= S_ISVTX;
@@ -159,27 +155,26 @@ int machine_create(const char *path, uint16_t attrib) {
 }
 
 int machine_open(const char *path, uint8_t mode) {
-    if (sim_count_call("open", path)) return fail_with(DOS_ERR_ACCESS_DENIED);
-    if (mode > 2) return fail_with(1); // invalid function
+    if (sim_count_call("open", path)) return sim_fail(DOS_ERR_ACCESS_DENIED);
+    if (mode > 2) return sim_fail(1); // invalid function
     sim_path p = sim_resolve(path);
-    if (p.error) return fail_with(p.error);
-    if (!p.exists) return fail_with(DOS_ERR_FILE_NOT_FOUND);
-    if (is_directory(p.host)) return fail_with(DOS_ERR_ACCESS_DENIED);
-    if (mode != 0 && sim_read_only(p.host)) return fail_with(DOS_ERR_ACCESS_DENIED);
+    if (p.error) return sim_fail(p.error);
+    if (!p.exists) return sim_fail(DOS_ERR_FILE_NOT_FOUND);
+    if (is_directory(p.host)) return sim_fail(DOS_ERR_ACCESS_DENIED);
+    if (mode != 0 && sim_read_only(p.host)) return sim_fail(DOS_ERR_ACCESS_DENIED);
     static const int flags[3] = {O_RDONLY, O_WRONLY, O_RDWR};
     int fd = open(p.host.c_str(), flags[mode]);
-    if (fd < 0) return fail_with(DOS_ERR_ACCESS_DENIED);
+    if (fd < 0) return sim_fail(DOS_ERR_ACCESS_DENIED);
     return new_handle(fd, mode, p.on_drive_c);
 }
 
 int machine_read(uint16_t handle, void *buffer, uint16_t count) {
-    if (sim_count_call("read", "handle " + std::to_string(handle)))
-        return fail_with(ERR_READ_FAULT);
+    if (sim_count_call("read", "handle " + std::to_string(handle))) return sim_fail(ERR_READ_FAULT);
     open_file *f = file_of(handle);
-    if (!f) return fail_with(ERR_INVALID_HANDLE);
-    if (f->mode == 1) return fail_with(DOS_ERR_ACCESS_DENIED);
+    if (!f) return sim_fail(ERR_INVALID_HANDLE);
+    if (f->mode == 1) return sim_fail(DOS_ERR_ACCESS_DENIED);
     ssize_t got = read(f->fd, buffer, count);
-    if (got < 0) return fail_with(ERR_READ_FAULT);
+    if (got < 0) return sim_fail(ERR_READ_FAULT);
     return (int)got;
 }
 
@@ -194,11 +189,11 @@ int machine_write(uint16_t handle, const void *buffer, uint16_t count) {
     if (handle == 1 || handle == 2) return write_standard(handle, buffer, count);
     bool fault = sim_count_call("write", "handle " + std::to_string(handle));
     open_file *f = file_of(handle);
-    if (!f) return fail_with(ERR_INVALID_HANDLE);
-    if (f->mode == 0) return fail_with(DOS_ERR_ACCESS_DENIED);
+    if (!f) return sim_fail(ERR_INVALID_HANDLE);
+    if (f->mode == 0) return sim_fail(DOS_ERR_ACCESS_DENIED);
     off_t position = lseek(f->fd, 0, SEEK_CUR);
     if (count == 0) { // DOS: a write of zero bytes sets the file's length to the position
-        if (ftruncate(f->fd, position) != 0) return fail_with(ERR_GENERAL_FAILURE);
+        if (ftruncate(f->fd, position) != 0) return sim_fail(ERR_GENERAL_FAILURE);
         return 0;
     }
     // A full disk is no error to DOS: the write takes what fits and says how much that was.
@@ -210,7 +205,7 @@ int machine_write(uint16_t handle, const void *buffer, uint16_t count) {
         if (grows > disk_free) fits = (uint16_t)(fits - (grows - disk_free));
     }
     ssize_t done = write(f->fd, buffer, fits);
-    if (done < 0) return fail_with(ERR_GENERAL_FAILURE);
+    if (done < 0) return sim_fail(ERR_GENERAL_FAILURE);
     if (f->on_drive_c && disk_free >= 0)
         disk_free -= std::max(0LL, (long long)position + done - size);
     return (int)done;
@@ -219,10 +214,10 @@ int machine_write(uint16_t handle, const void *buffer, uint16_t count) {
 int machine_close(uint16_t handle) {
     bool fault = sim_count_call("close", "handle " + std::to_string(handle));
     open_file *f = file_of(handle);
-    if (!f) return fail_with(ERR_INVALID_HANDLE);
+    if (!f) return sim_fail(ERR_INVALID_HANDLE);
     close(f->fd);
     f->fd = -1;
-    return fault ? fail_with(ERR_GENERAL_FAILURE) : 0;
+    return fault ? sim_fail(ERR_GENERAL_FAILURE) : 0;
 }
 
 bool machine_is_console(uint16_t handle) {
