@@ -52,6 +52,20 @@ int find_next(find_block *fb);
 int make_dir(const char *path);    // 39h: 0, or -1 (also when it exists)
 int delete_file(const char *path); // 41h: 0 or -1
 
+// 36h: the free space of a drive, as DOS counts it, in whole clusters.
+struct disk_space {
+    uint16_t sectors_per_cluster, free_clusters, bytes_per_sector, total_clusters;
+};
+enum : uint8_t { DRIVE_DEFAULT = 0, DRIVE_A = 1, DRIVE_C = 3 }; // drive numbers of 36h and 47h
+int disk_free_space(uint8_t drive, disk_space *space); // 0, or -1 when DOS knows no such drive
+
+// 19h: the current drive, 0 for A:, 2 for C:.
+uint8_t current_drive();
+// 47h: the current directory of a drive (a number as for 36h) into a buffer of 64 bytes: the
+// path without drive and leading backslash, "" for the root. 0, or -1 for an invalid drive.
+int current_directory(uint8_t drive, char *path);
+enum : uint8_t { CURRENT_DRIVE_C = 2, DIRECTORY_PATH_SIZE = 64 };
+
 enum : uint16_t {
     O_READ = 0x0001,
     O_WRITE = 0x0002,
@@ -86,12 +100,16 @@ enum : uint16_t {
 struct text_stream;
 
 text_stream *stream_open(const char *name, const char *mode); // "r" or "w"; null on failure
-// Reads one piece: up to and including the next LF, at most n - 1 characters, then a NUL.
-// Null at the end of the file with nothing read, or when a read failed (stream_failed tells).
-char *stream_gets(char *buffer, int n, text_stream *stream);
-int stream_puts(const char *text, text_stream *stream); // 0, or -1 when a write failed
-int stream_close(text_stream *stream);                  // 0, or -1 when a write or the close failed
-bool stream_failed(const text_stream *stream);          // a read or write failed
+// Reads one piece: up to and including the next LF, at most n - 1 bytes, then a NUL. Gives the
+// number of bytes stored, NUL bytes of the file among them; 0 at the end of the file with
+// nothing read, or when a read failed (stream_failed tells).
+int stream_read_piece(char *buffer, int n, text_stream *stream);
+// Writes `count` bytes, or a NUL-terminated text. 0, or -1 when a write of this stream has
+// failed; after a failed write the stream writes nothing more.
+int stream_write(const char *data, uint16_t count, text_stream *stream);
+int stream_puts(const char *text, text_stream *stream);
+int stream_close(text_stream *stream);         // 0, or -1 when a write or the close failed
+bool stream_failed(const text_stream *stream); // a read or write failed
 
 // ---- Standard output and the end of the process ----
 
@@ -110,6 +128,8 @@ size_t str_length(const char *text);
 // Copy and append, bounded by the size of `dest`: the result is cut and stays NUL-terminated.
 void str_copy(char *dest, size_t size, const char *src);
 void str_append(char *dest, size_t size, const char *src);
-void str_lower(char *text); // A-Z only, in place
-// Position of the first occurrence of `needle` in `text` (case-sensitive), or null.
-const char *str_find(const char *text, const char *needle);
+// A-Z to a-z in the first `length` bytes, in place; every other byte (NUL too) is kept.
+void mem_lower(char *text, size_t length);
+// Position of the first occurrence of the NUL-terminated `needle` in the first `length` bytes of
+// `text` (case-sensitive, NUL bytes of the text compared like any other), or null.
+const char *mem_find(const char *text, size_t length, const char *needle);

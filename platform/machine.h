@@ -5,6 +5,7 @@
 #pragma once
 #include <stdint.h>
 
+struct disk_space;
 struct find_block;
 union dos_regs;
 
@@ -20,6 +21,9 @@ int machine_open(const char *path, uint8_t mode); // 3Dh, mode 0 read, 1 write, 
 int machine_read(uint16_t handle, void *buffer, uint16_t count);        // 3Fh: bytes read
 int machine_write(uint16_t handle, const void *buffer, uint16_t count); // 40h: bytes written
 int machine_close(uint16_t handle);                                     // 3Eh
+int machine_disk_space(uint8_t drive, disk_space *space);               // 36h
+uint8_t machine_current_drive();                                        // 19h
+int machine_current_dir(uint8_t drive, char *path);                     // 47h, 64 bytes
 bool machine_is_console(uint16_t handle);       // IOCTL 4400h: a character device, not a file
 uint16_t machine_error();                       // DOS's error code of the last failed call
 [[noreturn]] void machine_exit(uint8_t status); // 4Ch

@@ -22,6 +22,18 @@ int delete_file(const char *path) {
     return machine_delete(path) < 0 ? -1 : 0;
 }
 
+int disk_free_space(uint8_t drive, disk_space *space) {
+    return machine_disk_space(drive, space) < 0 ? -1 : 0;
+}
+
+uint8_t current_drive() {
+    return machine_current_drive();
+}
+
+int current_directory(uint8_t drive, char *path) {
+    return machine_current_dir(drive, path) < 0 ? -1 : 0;
+}
+
 uint16_t dos_error() {
     return machine_error();
 }

@@ -18,7 +18,8 @@ static text_stream &standard_output() {
 
 static void write_out(const char *text) {
     text_stream &out = standard_output();
-    stream_write_text(&out, text);
+    out.failed = false; // a failed write to standard output does not silence the later lines
+    stream_write_bytes(&out, text, (uint16_t)str_length(text));
     if (out.console) stream_flush(&out);
 }
 
@@ -36,6 +37,7 @@ void out_printf(const char *format, ...) {
 }
 
 void end_process(int status) {
+    standard_output().failed = false;
     stream_flush(&standard_output());
     for (int i = STREAM_FIRST_FILE; i < STREAM_COUNT; i++)
         if (stream_table[i].in_use) stream_close(&stream_table[i]);

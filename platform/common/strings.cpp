@@ -20,17 +20,19 @@ void str_append(char *dest, size_t size, const char *src) {
     if (n < size) dest[n] = '\0';
 }
 
-void str_lower(char *text) {
-    for (; *text; text++)
-        if (*text >= 'A' && *text <= 'Z') *text = (char)(*text - 'A' + 'a');
+void mem_lower(char *text, size_t length) {
+    for (size_t i = 0; i < length; i++)
+        if (text[i] >= 'A' && text[i] <= 'Z') text[i] = (char)(text[i] - 'A' + 'a');
 }
 
-const char *str_find(const char *text, const char *needle) {
-    for (; *text; text++) {
+const char *mem_find(const char *text, size_t length, const char *needle) {
+    size_t needle_length = str_length(needle);
+    if (needle_length > length) return nullptr;
+    for (size_t start = 0; start + needle_length <= length; start++) {
         size_t i = 0;
-        while (needle[i] && text[i] == needle[i])
+        while (i < needle_length && text[start + i] == needle[i])
             i++;
-        if (!needle[i]) return text;
+        if (i == needle_length) return text + start;
     }
-    return *needle ? nullptr : text;
+    return nullptr;
 }

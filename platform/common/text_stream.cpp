@@ -46,7 +46,7 @@ static int next_byte(text_stream *s) {
     return c;
 }
 
-char *stream_gets(char *buffer, int n, text_stream *stream) {
+int stream_read_piece(char *buffer, int n, text_stream *stream) {
     int count = 0;
     while (count < n - 1) {
         int c = next_byte(stream);
@@ -56,13 +56,16 @@ char *stream_gets(char *buffer, int n, text_stream *stream) {
         if (c == '\n') break;
     }
     if (n > 0) buffer[count] = '\0';
-    if (count == 0) return nullptr;
-    return buffer;
+    return count;
 }
 
+// Once a write has failed, nothing more goes to DOS: the file then holds a beginning of what was
+// written to the stream, never a later block after a missing one.
 bool stream_flush(text_stream *s) {
-    if (!s->writing || s->length == 0) return !s->failed;
-    // What could not be written is dropped: it is never offered to DOS a second time.
+    if (!s->writing || s->length == 0 || s->failed) {
+        s->length = 0;
+        return !s->failed;
+    }
     if (handle_write(s->handle, s->buffer, s->length) != s->length) s->failed = true;
     s->length = 0;
     return !s->failed;
@@ -73,16 +76,20 @@ static void put_byte(text_stream *s, char c) {
     s->buffer[s->length++] = c;
 }
 
-void stream_write_text(text_stream *s, const char *text) {
-    for (; *text; text++) {
-        if (*text == '\n') put_byte(s, '\r');
-        put_byte(s, *text);
+void stream_write_bytes(text_stream *s, const char *data, uint16_t count) {
+    for (uint16_t i = 0; i < count && !s->failed; i++) {
+        if (data[i] == '\n') put_byte(s, '\r');
+        put_byte(s, data[i]);
     }
 }
 
-int stream_puts(const char *text, text_stream *stream) {
-    stream_write_text(stream, text);
+int stream_write(const char *data, uint16_t count, text_stream *stream) {
+    stream_write_bytes(stream, data, count);
     return stream->failed ? -1 : 0;
+}
+
+int stream_puts(const char *text, text_stream *stream) {
+    return stream_write(text, (uint16_t)str_length(text), stream);
 }
 
 bool stream_failed(const text_stream *stream) {

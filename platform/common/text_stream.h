@@ -15,7 +15,7 @@ struct text_stream {
 
 extern text_stream stream_table[STREAM_COUNT];
 
-// Appends text (LF as CR LF) to a writing stream, flushing full buffers.
-void stream_write_text(text_stream *stream, const char *text);
+// Appends bytes (LF as CR LF) to a writing stream, flushing full buffers.
+void stream_write_bytes(text_stream *stream, const char *data, uint16_t count);
 // Writes out what is pending; false when a write of this stream has failed.
 bool stream_flush(text_stream *stream);

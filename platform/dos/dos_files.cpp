@@ -1,5 +1,6 @@
 // Directories and handles: the DOS 2.0 calls.
 #include "dos_result.h"
+#include "platform/dos.h"
 #include "platform/machine.h"
 
 // A call that takes a path in DS:DX and CX, and gives AX.
@@ -47,6 +48,33 @@ int machine_close(uint16_t handle) {
     uint16_t ax = 0x3E00;
     bool carry;
     asm volatile("int $0x21" : "+a"(ax), "=@ccc"(carry) : "b"(handle) : "memory");
+    return dos_result(carry, ax);
+}
+
+// 36h: AX sectors per cluster (FFFFh: no such drive), BX free clusters, CX bytes per sector,
+// DX clusters in all. The carry flag is not used.
+int machine_disk_space(uint8_t drive, disk_space *space) {
+    uint16_t ax = 0x3600, bx, cx, dx = drive;
+    asm volatile("int $0x21" : "+a"(ax), "=b"(bx), "=c"(cx), "+d"(dx));
+    if (ax == 0xFFFF) return dos_result(true, 0x0F); // invalid drive
+    *space = {ax, bx, cx, dx};
+    return 0;
+}
+
+uint8_t machine_current_drive() {
+    uint16_t ax = 0x1900;
+    asm volatile("int $0x21" : "+a"(ax));
+    return (uint8_t)ax;
+}
+
+// 47h: DL the drive (0 the current one, 1 A:), DS:SI a 64-byte buffer for the path.
+int machine_current_dir(uint8_t drive, char *path) {
+    uint16_t ax = 0x4700;
+    bool carry;
+    asm volatile("int $0x21"
+                 : "+a"(ax), "=@ccc"(carry)
+                 : "d"((uint16_t)drive), "S"(path)
+                 : "memory");
     return dos_result(carry, ax);
 }
 

@@ -1,4 +1,5 @@
-// The string helpers: str_find, str_lower, and the bounded str_copy / str_append.
+// The string helpers: mem_find, mem_lower, and the bounded str_copy / str_append.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,9 @@ const find_case find_cases[] = {
     {"xyz", "xyz!", -1},
 };
 
-TEST(str_find, first_occurrence_or_null) {
+TEST(mem_find, first_occurrence_or_null) {
     for (const find_case &c : find_cases) {
-        const char *got = str_find(c.text, c.needle);
+        const char *got = mem_find(c.text, std::strlen(c.text), c.needle);
         if (c.position < 0)
             EXPECT_EQ(got, nullptr) << c.text << " / " << c.needle;
         else
@@ -35,16 +36,29 @@ TEST(str_find, first_occurrence_or_null) {
     }
 }
 
-TEST(str_lower, changes_a_to_z_only) {
+// The text is taken by its length: NUL bytes in it are passed over like any other byte.
+TEST(mem_find, looks_past_nul_bytes_and_not_past_the_length) {
+    const char text[] = "rem\0device=c:\\qz5m120a.sys";
+    const size_t length = sizeof text - 1;
+    EXPECT_EQ(mem_find(text, length, "device"), text + 4);
+    EXPECT_EQ(mem_find(text, length, ".sys"), text + length - 4);
+    EXPECT_EQ(mem_find(text, length - 1, ".sys"), nullptr);
+    EXPECT_EQ(mem_find(text, length, "rem"), text);
+    EXPECT_EQ(mem_find(text, 0, "r"), nullptr);
+}
+
+TEST(mem_lower, changes_a_to_z_only) {
     char text[] = "DEVICE=C:\\RUV\\X.SYS @[`{ \x80\xC7\xE4\xFF az09";
-    str_lower(text);
+    mem_lower(text, std::strlen(text));
     EXPECT_STREQ(text, "device=c:\\ruv\\x.sys @[`{ \x80\xC7\xE4\xFF az09");
     // Every byte value: only A to Z change.
     std::string all;
     for (int c = 1; c < 256; c++)
         all += (char)c;
     std::string lowered = all;
-    str_lower(lowered.data());
+    lowered += std::string("\0QZ5M", 5);
+    mem_lower(lowered.data(), lowered.size());
+    EXPECT_EQ(lowered.substr(255), std::string("\0qz5m", 5)) << "stopped at the NUL byte";
     for (int c = 1; c < 256; c++) {
         char expected = (c >= 'A' && c <= 'Z') ? (char)(c + 32) : (char)c;
         EXPECT_EQ(lowered[c - 1], expected) << "byte " << c;

@@ -1,5 +1,5 @@
 // Text streams when DOS fails: a failed read is told apart from the end of the file, a failed
-// or short write is reported by stream_puts and stream_close.
+// or short write is reported by stream_puts and stream_close, and nothing is written after it.
 #include <string>
 #include <vector>
 
@@ -28,9 +28,9 @@ TEST_F(stream_read_fault, failed_first_read_gives_null_and_failed) {
     text_stream *s = open_with_failing_read(1);
     ASSERT_NE(s, nullptr);
     char line[80];
-    EXPECT_EQ(stream_gets(line, sizeof line, s), nullptr);
+    EXPECT_EQ(stream_read_piece(line, sizeof line, s), 0);
     EXPECT_TRUE(stream_failed(s));
-    EXPECT_EQ(stream_gets(line, sizeof line, s), nullptr);
+    EXPECT_EQ(stream_read_piece(line, sizeof line, s), 0);
     EXPECT_TRUE(stream_failed(s));
 }
 
@@ -43,8 +43,8 @@ TEST_F(stream_read_fault, failed_later_read_ends_after_the_bytes_already_read) {
     ASSERT_NE(s, nullptr);
     std::string got;
     char line[80];
-    while (stream_gets(line, sizeof line, s))
-        got += line;
+    while (int n = stream_read_piece(line, sizeof line, s))
+        got.append(line, (size_t)n);
     EXPECT_TRUE(stream_failed(s));
     EXPECT_EQ(got, bytes.substr(0, 512));
 }
@@ -66,7 +66,15 @@ void PrintTo(const write_fault_case &c, std::ostream *os) {
 
 const std::string small_text = "FILES=30\nBUFFERS=20\n";
 const std::string small_bytes = "FILES=30\r\nBUFFERS=20\r\n";
-const std::string big_text(1000, 'x'); // two blocks: one written by stream_puts, one at the close
+// Two blocks, one written by stream_puts and one at the close; no byte stands where another block's
+// would, so a later block written after a failed one shows.
+std::string numbers_text(size_t size) {
+    std::string text;
+    for (int i = 0; text.size() < size; i++)
+        text += std::to_string(i) + " ";
+    return text.substr(0, size);
+}
+const std::string big_text = numbers_text(1000);
 
 const write_fault_case write_fault_cases[] = {
     {"disk_full_at_close", small_text, 10, 0, 0, 10},
@@ -86,6 +94,7 @@ TEST_P(stream_write_fault, is_reported) {
     std::string expected = c.text == small_text ? small_bytes : c.text;
     sim_options options;
     options.disk_free = c.disk_free;
+    options.cluster_size = 1; // a drive that can be filled to any byte
     if (c.fail_after_open) {
         text_stream *dry = stream_open("c:\\out.txt", "w");
         ASSERT_NE(dry, nullptr);
@@ -115,6 +124,7 @@ INSTANTIATE_TEST_SUITE_P(cases, stream_write_fault, testing::ValuesIn(write_faul
 TEST_F(stream_write_fault, disk_with_just_enough_room_is_no_failure) {
     sim_options options;
     options.disk_free = (long long)small_bytes.size();
+    options.cluster_size = 1;
     configure(options);
     text_stream *s = stream_open("c:\\out.txt", "w");
     ASSERT_NE(s, nullptr);

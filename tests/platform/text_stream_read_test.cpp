@@ -1,4 +1,4 @@
-// Reading text streams: the bytes of a file on drive C as stream_gets hands them out.
+// Reading text streams: the bytes of a file on drive C as stream_read_piece hands them out.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,7 +11,7 @@ namespace {
 struct read_case {
     const char *name;
     std::string bytes; // the file on drive C
-    int n;             // stream_gets's buffer size
+    int n;             // stream_read_piece's buffer size
     std::vector<std::string> pieces;
 };
 
@@ -41,6 +41,10 @@ const read_case read_cases[] = {
      80,
      {"abc\n"}},
     {"lf_only_lines", "\n\nx\n", 80, {"\n", "\n", "x\n"}},
+    {"nul_bytes_kept",
+     std::string("rem a\0b\r\n\0\n", 11),
+     80,
+     {std::string("rem a\0b\n", 8), std::string("\0\n", 2)}},
     {"long_line_in_pieces",
      repeat('x', 200) + "\n",
      180,
@@ -72,17 +76,18 @@ TEST_P(stream_read, gives_the_pieces_then_null) {
     std::vector<std::string> pieces;
     for (int i = 0; i < 1000; i++) {
         std::memset(buffer.data(), 0x55, buffer.size());
-        char *got = stream_gets(buffer.data(), c.n, s);
+        int got = stream_read_piece(buffer.data(), c.n, s);
         for (size_t g = c.n; g < buffer.size(); g++)
             ASSERT_EQ(buffer[g], 0x55) << "written past n at " << g;
-        if (!got) break;
-        ASSERT_EQ(got, buffer.data());
-        ASSERT_NE(std::memchr(buffer.data(), 0, c.n), nullptr) << "piece not NUL-terminated";
-        pieces.push_back(buffer.data());
+        ASSERT_GE(got, 0);
+        ASSERT_LT(got, c.n);
+        ASSERT_EQ(buffer[got], '\0') << "piece not NUL-terminated";
+        if (got == 0) break;
+        pieces.emplace_back(buffer.data(), (size_t)got);
     }
     EXPECT_EQ(pieces, c.pieces);
     // The end stays the end, and it is no failure.
-    EXPECT_EQ(stream_gets(buffer.data(), c.n, s), nullptr);
+    EXPECT_EQ(stream_read_piece(buffer.data(), c.n, s), 0);
     EXPECT_FALSE(stream_failed(s));
     EXPECT_EQ(stream_close(s), 0);
 }
@@ -103,7 +108,7 @@ TEST_F(stream_open_read, reads_from_the_current_directory_and_lower_case_host_na
     text_stream *s = stream_open("SETUP.INF", "r");
     ASSERT_NE(s, nullptr);
     char line[32];
-    ASSERT_NE(stream_gets(line, sizeof line, s), nullptr);
+    ASSERT_EQ(stream_read_piece(line, sizeof line, s), 5);
     EXPECT_STREQ(line, "dist\n");
     EXPECT_EQ(stream_close(s), 0);
 }
