@@ -7,9 +7,13 @@
 // - Read-only: the host file's owner-write bit is clear. Hidden: its sticky bit (S_ISVTX) is set.
 //   System: its set-group-ID bit (S_ISGID) is set.
 // - Paths: "c:" (or "C:") is drive C; a path without a drive, or with "a:", is the current
-//   directory, which is also the root of the current drive. "." and ".." are followed but never
-//   out of the drive's root; any other component that is not an 8.3 name is refused.
+//   directory, which is also the root of the current drive. A current directory inside drive C's
+//   folder is that directory of drive C: the current drive is C, and its files are drive C's. "."
+//   and ".." are followed but never out of the drive's root; any other component that is not an 8.3
+//   name is refused.
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -100,10 +104,40 @@ static const sim_entry *find_entry(const std::vector<sim_entry> &entries, const 
     return nullptr;
 }
 
+static std::string real_path(const std::string &path) {
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) ? resolved : "";
+}
+
+sim_location sim_current_location() {
+    sim_location where;
+    std::string c = real_path(sim_settings().drive_c);
+    std::string cwd = real_path(sim_settings().current_dir);
+    if (c.empty() || cwd.empty()) return where;
+    if (cwd != c && cwd.rfind(c + "/", 0) != 0) return where;
+    // Each folder below the root must be one that DOS sees on drive C.
+    std::string rest = cwd.substr(c.size());
+    std::string dos_path;
+    size_t start = 1;
+    while (start < rest.size()) {
+        size_t end = rest.find('/', start);
+        if (end == std::string::npos) end = rest.size();
+        std::string name = rest.substr(start, end - start);
+        std::string canonical = dos_canonical_name(name, false);
+        if (canonical.empty() || canonical != upper(name)) return where;
+        dos_path += (dos_path.empty() ? "" : "\\") + canonical;
+        start = end + 1;
+    }
+    where.on_drive_c = true;
+    where.dos_path = dos_path;
+    return where;
+}
+
 sim_path sim_resolve(const char *dos_path) {
     sim_path result;
     std::string path = dos_path;
     std::string root = sim_settings().current_dir;
+    result.on_drive_c = sim_current_location().on_drive_c;
     if (path.size() >= 2 && path[1] == ':') {
         char drive = (char)(path[0] | 0x20);
         if (drive == 'c') {

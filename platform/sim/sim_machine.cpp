@@ -20,7 +20,9 @@ enum : uint8_t { FIRST_FILE_HANDLE = 5, HANDLE_COUNT = 20 };
 static sim_options settings;
 static long call_count;
 static uint16_t last_error;
-static long long disk_free;
+// Drive C as FAT keeps it: a file holds whole clusters, and what it frees or takes is counted in
+// clusters. -1: no limit.
+static long long free_clusters;
 
 struct open_file {
     int fd = -1;
@@ -35,7 +37,7 @@ void sim_configure(const sim_options &options) {
         char cwd[4096];
         settings.current_dir = getcwd(cwd, sizeof cwd) ? cwd : ".";
     }
-    disk_free = options.disk_free;
+    free_clusters = options.disk_free < 0 ? -1 : options.disk_free / options.cluster_size;
     call_count = 0;
 }
 
@@ -81,14 +83,61 @@ void machine_intdos(const dos_regs *in, dos_regs *out) {
     *out = r;
 }
 
+// ---- Clusters of drive C ----
+
+static long long clusters_of(long long bytes) {
+    long long size = settings.cluster_size;
+    return (bytes + size - 1) / size;
+}
+
+static void free_clusters_of(bool on_drive_c, long long bytes) {
+    if (on_drive_c && free_clusters >= 0) free_clusters += clusters_of(bytes);
+}
+
+// 36h. Drive C shows its clusters (at most 65535 free, as the 16-bit answer allows); drive A,
+// the distribution floppy, is a full 1.44 MB disk.
+int machine_disk_space(uint8_t drive, disk_space *space) {
+    bool fault = sim_count_call("diskfree", std::string(1, (char)('@' + drive)));
+    bool c = drive == DRIVE_C || (drive == DRIVE_DEFAULT && sim_current_location().on_drive_c);
+    bool a = drive == DRIVE_A || (drive == DRIVE_DEFAULT && !c);
+    if (fault || (!a && !c)) return sim_fail(ERR_INVALID_DRIVE);
+    if (a) {
+        *space = {1, 0, 512, 2847};
+        return 0;
+    }
+    uint16_t sector = settings.cluster_size < 512 ? (uint16_t)settings.cluster_size : 512;
+    long long free = free_clusters < 0 ? 65535 : std::min(free_clusters, 65535LL);
+    *space = {(uint16_t)(settings.cluster_size / sector), (uint16_t)free, sector, 65535};
+    return 0;
+}
+
+// 19h and 47h: the current directory is the distribution's folder; see sim_current_location.
+uint8_t machine_current_drive() {
+    return sim_current_location().on_drive_c ? CURRENT_DRIVE_C : 0;
+}
+
+// The current directory of the current drive cannot fail to be read: the call is not counted.
+int machine_current_dir(uint8_t drive, char *path) {
+    sim_location where = sim_current_location();
+    bool c = drive == DRIVE_C || (drive == DRIVE_DEFAULT && where.on_drive_c);
+    bool a = drive == DRIVE_A || (drive == DRIVE_DEFAULT && !c);
+    if (!a && !c) return sim_fail(ERR_INVALID_DRIVE);
+    std::string dos_path = c && where.on_drive_c ? where.dos_path : "";
+    std::snprintf(path, DIRECTORY_PATH_SIZE, "%s", dos_path.c_str());
+    return 0;
+}
+
 // ---- Directories ----
 
+// A new directory takes a cluster of its own.
 int machine_mkdir(const char *path) {
     if (sim_count_call("mkdir", path)) return sim_fail(DOS_ERR_ACCESS_DENIED);
     sim_path p = sim_resolve(path);
     if (p.error) return sim_fail(p.error);
     if (p.exists) return sim_fail(DOS_ERR_ACCESS_DENIED);
+    if (p.on_drive_c && free_clusters == 0) return sim_fail(DOS_ERR_ACCESS_DENIED);
     if (mkdir(p.host.c_str(), 0755) != 0) return sim_fail(DOS_ERR_ACCESS_DENIED);
+    if (p.on_drive_c && free_clusters > 0) free_clusters--;
     return 0;
 }
 
@@ -115,7 +164,7 @@ int machine_delete(const char *path) {
     if (is_directory(p.host) || sim_read_only(p.host)) return sim_fail(DOS_ERR_ACCESS_DENIED);
     long long size = host_size(p.host);
     if (unlink(p.host.c_str()) != 0) return sim_fail(DOS_ERR_ACCESS_DENIED);
-    if (p.on_drive_c && disk_free >= 0) disk_free += size;
+    free_clusters_of(p.on_drive_c, size);
     return 0;
 }
 
@@ -143,7 +192,7 @@ int machine_create(const char *path, uint16_t attrib) {
     if (p.error) return sim_fail(p.error);
     if (p.exists) {
         if (is_directory(p.host) || sim_read_only(p.host)) return sim_fail(DOS_ERR_ACCESS_DENIED);
-        if (p.on_drive_c && disk_free >= 0) disk_free += host_size(p.host);
+        free_clusters_of(p.on_drive_c, host_size(p.host));
     }
     int fd = open(p.host.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) return sim_fail(DOS_ERR_ACCESS_DENIED);
@@ -193,21 +242,26 @@ int machine_write(uint16_t handle, const void *buffer, uint16_t count) {
     if (f->mode == 0) return sim_fail(DOS_ERR_ACCESS_DENIED);
     off_t position = lseek(f->fd, 0, SEEK_CUR);
     if (count == 0) { // DOS: a write of zero bytes sets the file's length to the position
+        long long before = host_size_fd(f->fd);
         if (ftruncate(f->fd, position) != 0) return sim_fail(ERR_GENERAL_FAILURE);
+        if (f->on_drive_c && free_clusters >= 0 && before > position)
+            free_clusters += clusters_of(before) - clusters_of(position);
         return 0;
     }
     // A full disk is no error to DOS: the write takes what fits and says how much that was.
     // An injected fault is a disk that fills up half-way through this write.
     uint16_t fits = fault ? count / 2 : count;
     long long size = host_size_fd(f->fd);
-    if (f->on_drive_c && disk_free >= 0) {
-        long long grows = std::max(0LL, (long long)position + fits - size);
-        if (grows > disk_free) fits = (uint16_t)(fits - (grows - disk_free));
+    bool limited = f->on_drive_c && free_clusters >= 0;
+    if (limited) {
+        long long room = (clusters_of(size) + free_clusters) * settings.cluster_size - position;
+        if (room < fits) fits = (uint16_t)std::max(0LL, room);
     }
     ssize_t done = write(f->fd, buffer, fits);
     if (done < 0) return sim_fail(ERR_GENERAL_FAILURE);
-    if (f->on_drive_c && disk_free >= 0)
-        disk_free -= std::max(0LL, (long long)position + done - size);
+    if (limited)
+        free_clusters -=
+            clusters_of(std::max(size, (long long)position + done)) - clusters_of(size);
     return (int)done;
 }
 

@@ -12,10 +12,11 @@ struct sim_options {
     std::string drive_c;     // host folder that is drive C (required)
     std::string current_dir; // host folder that is the current directory; "" = working directory
     uint8_t dos_major = 5, dos_minor = 0;
-    long fail_call = 0;       // the Nth counted DOS call fails (0: none)
-    bool trace_calls = false; // one line per counted call on standard error
-    long long disk_free = -1; // bytes that drive C can still take (-1: no limit)
-    std::string screenshot;   // PNG of the screen as it stood when graphics mode was left
+    long fail_call = 0;           // the Nth counted DOS call fails (0: none)
+    bool trace_calls = false;     // one line per counted call on standard error
+    long long disk_free = -1;     // bytes free on drive C, in whole clusters (-1: no limit)
+    uint32_t cluster_size = 2048; // bytes a cluster of drive C, as on a FAT16 disk of 64-128 MB
+    std::string screenshot;       // PNG of the screen as it stood when graphics mode was left
 };
 
 void sim_configure(const sim_options &options);
@@ -33,6 +34,7 @@ int sim_fail(uint16_t error);
 enum : uint16_t {
     ERR_TOO_MANY_OPEN = 4,
     ERR_INVALID_HANDLE = 6,
+    ERR_INVALID_DRIVE = 0x0F,
     ERR_NO_MORE_FILES = 0x12,
     ERR_READ_FAULT = 0x1E,
     ERR_GENERAL_FAILURE = 0x1F,
@@ -49,6 +51,13 @@ struct sim_path {
     bool on_drive_c = false;
 };
 sim_path sim_resolve(const char *dos_path);
+// Where the current directory lies: inside drive C's folder it is that directory of drive C
+// (`dos_path` as DOS gives it for 47h, "RUV" or "" for the root), else the root of drive A.
+struct sim_location {
+    bool on_drive_c = false;
+    std::string dos_path;
+};
+sim_location sim_current_location();
 // Upper-case 8.3 form of a name component, truncated as DOS truncates; "" when not a valid name.
 std::string dos_canonical_name(const std::string &name, bool wildcards);
 bool dos_matches(const std::string &pattern_fcb, const std::string &name);

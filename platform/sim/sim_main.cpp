@@ -14,6 +14,7 @@ extern "C" void program_entry();
 static const char USAGE[] =
     "usage: install-sim --drive-c DIR [--dos-version MAJOR.MINOR] [--screenshot FILE.png]\n"
     "                   [--fail-call N] [--trace-calls] [--disk-free BYTES]\n"
+    "                   [--cluster-size BYTES]\n"
     "Runs the installer with the working directory as its current directory.\n";
 
 [[noreturn]] static void bad_usage(const std::string &message) {
@@ -31,16 +32,38 @@ static long long parse_number(const std::string &option, const char *text, long 
     return value;
 }
 
+// A version number part: 1 to 3 decimal digits, 0 to 255.
+static bool parse_version_part(const std::string &text, uint8_t *value) {
+    if (text.empty() || text.size() > 3 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    unsigned number = (unsigned)std::stoul(text);
+    if (number > 255) return false;
+    *value = (uint8_t)number;
+    return true;
+}
+
 static void parse_version(const char *text, sim_options &options) {
-    unsigned major, minor;
-    char dot, extra;
-    int n = std::sscanf(text, "%u%c%u%c", &major, &dot, &minor, &extra);
-    bool digits_only = std::strspn(text, "0123456789.") == std::strlen(text);
-    if (n != 3 || dot != '.' || !digits_only || major > 255 || minor > 255)
+    std::string version = text;
+    size_t dot = version.find('.');
+    bool ok = dot != std::string::npos &&
+              parse_version_part(version.substr(0, dot), &options.dos_major) &&
+              parse_version_part(version.substr(dot + 1), &options.dos_minor);
+    if (!ok)
         bad_usage(std::string("--dos-version needs MAJOR.MINOR, each 0 to 255, not '") + text +
                   "'");
-    options.dos_major = (uint8_t)major;
-    options.dos_minor = (uint8_t)minor;
+}
+
+// The screenshot is written when the run ends: its folder must be there before the run begins.
+static void check_screenshot(const std::string &path) {
+    if (path.empty()) bad_usage("--screenshot needs a file name");
+    size_t slash = path.find_last_of('/');
+    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    struct stat st;
+    if (slash + 1 == path.size() || (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
+        bad_usage("--screenshot " + path + ": a folder, not a file name");
+    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        bad_usage("--screenshot " + path + ": no folder " + folder);
 }
 
 static sim_options parse_options(int argc, char **argv) {
@@ -56,7 +79,7 @@ static sim_options parse_options(int argc, char **argv) {
             continue;
         }
         if (option != "--drive-c" && option != "--dos-version" && option != "--screenshot" &&
-            option != "--fail-call" && option != "--disk-free")
+            option != "--fail-call" && option != "--disk-free" && option != "--cluster-size")
             bad_usage("unknown option '" + option + "' (see --help)");
         if (i + 1 >= argc) bad_usage(option + " needs a value");
         const char *value = argv[++i];
@@ -64,9 +87,16 @@ static sim_options parse_options(int argc, char **argv) {
             options.drive_c = value;
         else if (option == "--dos-version")
             parse_version(value, options);
-        else if (option == "--screenshot")
+        else if (option == "--screenshot") {
             options.screenshot = value;
-        else if (option == "--fail-call")
+            check_screenshot(options.screenshot);
+        } else if (option == "--cluster-size") {
+            long long size = parse_number(option, value, 512);
+            if (size > 65536 || (size & (size - 1)))
+                bad_usage("--cluster-size needs a power of two from 512 to 65536, not '" +
+                          std::string(value) + "'");
+            options.cluster_size = (uint32_t)size;
+        } else if (option == "--fail-call")
             options.fail_call = (long)parse_number(option, value, 1);
         else
             options.disk_free = parse_number(option, value, 0);
