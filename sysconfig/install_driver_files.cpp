@@ -5,6 +5,20 @@
 
 static const char DEST_DIR[] = "c:\\ruv";
 static const char DEST_PREFIX[] = "c:\\ruv\\";
+static const char DEST_DIR_ON_C[] = "ruv"; // c:\ruv as DOS gives the current directory of C
+
+// Run from c:\ruv itself (a distribution copied to the hard disk), every source is already its
+// own destination: creating the destination would empty it.
+static bool sources_in_place;
+
+static bool running_in_dest_dir() {
+    static char path[DIRECTORY_PATH_SIZE];
+    if (current_drive() != CURRENT_DRIVE_C || current_directory(DRIVE_DEFAULT, path) != 0)
+        return false;
+    size_t length = str_length(path);
+    mem_lower(path, length);
+    return length == str_length(DEST_DIR_ON_C) && mem_find(path, length, DEST_DIR_ON_C) == path;
+}
 
 // Copies `source` to dest_path through io_buffer, chunk by chunk. A destination that could not
 // be written whole is deleted before the run ends, so that DOS reports a missing driver at the
@@ -12,6 +26,10 @@ static const char DEST_PREFIX[] = "c:\\ruv\\";
 static void copy_file(const char *source, const char *dest) {
     int in = handle_open(source, O_READ | O_BINARY);
     if (in < 0) fail_install("*** ERROR: Can't open infile %s\n", source);
+    if (sources_in_place) {
+        handle_close(in);
+        return;
+    }
     int out = handle_open(dest, O_WRITE | O_CREATE | O_TRUNCATE | O_BINARY, PERM_READ | PERM_WRITE);
     if (out < 0) fail_install("*** ERROR: Can't open outfile %s\n", dest);
 
@@ -25,11 +43,12 @@ static void copy_file(const char *source, const char *dest) {
             break;
         }
     }
-    bool source_closed = handle_close(in) == 0;
+    // The source was read to its end (or its read failed): its close changes nothing.
+    handle_close(in);
     if (handle_close(out) != 0) write_ok = false;
 
     if (!read_ok || !write_ok) delete_file(dest);
-    if (!read_ok || !source_closed) fail_install("*** ERROR: Can't read infile %s\n", source);
+    if (!read_ok) fail_install("*** ERROR: Can't read infile %s\n", source);
     if (!write_ok) fail_install("*** ERROR: Can't write outfile %s\n", dest);
 }
 
@@ -42,6 +61,7 @@ void install_driver_files() {
     log_line("Making directory ...\n");
     make_dir(DEST_DIR); // an existing directory is simply used
     log_line("Copying files ...\n");
+    sources_in_place = running_in_dest_dir();
     set_dest_path(driver_name);
     copy_file(driver_name, dest_path);
     set_dest_path(companion_name);

@@ -9,14 +9,17 @@ static const char SHARE_LINE[] = "install=c:\\dos\\share.exe\n";
 static const char OPEN_FAILED[] = "*** ERROR: Can't open outfile on drive C:\n";
 static const char READ_FAILED[] = "*** ERROR: Can't read infile on drive C:\n";
 static const char WRITE_FAILED[] = "*** ERROR: Can't write outfile on drive C:\n";
+static const char TEMP_KEPT[] =
+    "c:\\config.sys is cut short; the configuration is in c:\\~tmp.sys\n";
 
 static char config_line[NAME_SIZE];
 static char config_lower[NAME_SIZE];
+static int config_length; // bytes in config_line; a piece may hold NUL bytes
 static bool share_missing;
 static bool old_driver_seen;
 
 static bool contains(const char *needle) {
-    return str_find(config_lower, needle) != nullptr;
+    return mem_find(config_lower, (size_t)config_length, needle) != nullptr;
 }
 
 static bool is_old_driver_line() {
@@ -24,20 +27,28 @@ static bool is_old_driver_line() {
     return contains("device") && family && contains(".sys");
 }
 
-static bool ends_line(const char *piece) {
-    size_t n = str_length(piece);
-    return n > 0 && piece[n - 1] == '\n';
+static bool piece_ends_line() {
+    return config_length > 0 && config_line[config_length - 1] == '\n';
 }
 
-// Writes `text`; a failed write ends the run once the streams are closed.
+static bool read_piece(text_stream *in) {
+    config_length = stream_read_piece(config_line, NAME_SIZE, in);
+    return config_length > 0;
+}
+
+// A failed write ends the run once the pass is over; the stream writes nothing after it.
 static bool write_ok;
 static void write_text(text_stream *out, const char *text) {
     if (stream_puts(text, out) != 0) write_ok = false;
 }
+static void write_piece(text_stream *out) {
+    if (stream_write(config_line, (uint16_t)config_length, out) != 0) write_ok = false;
+}
 
+// The close of a file that was read to its end is no failure: everything was read.
 static void finish_pass(text_stream *in, text_stream *out) {
     bool read_ok = !stream_failed(in);
-    if (stream_close(in) != 0) read_ok = false;
+    stream_close(in);
     if (stream_close(out) != 0) write_ok = false;
     if (!read_ok) fail_install(READ_FAILED);
     if (!write_ok) fail_install(WRITE_FAILED);
@@ -52,9 +63,10 @@ static void filter_into_temp(text_stream *config) {
     old_driver_seen = false;
     write_ok = true;
     bool last_written_ends_line = true;
-    while (write_ok && stream_gets(config_line, NAME_SIZE, config)) {
-        str_copy(config_lower, NAME_SIZE, config_line);
-        str_lower(config_lower);
+    while (write_ok && read_piece(config)) {
+        for (int i = 0; i <= config_length; i++)
+            config_lower[i] = config_line[i];
+        mem_lower(config_lower, (size_t)config_length);
         if (contains("share.exe")) share_missing = false;
         if (is_old_driver_line()) {
             if (!old_driver_seen) {
@@ -65,8 +77,8 @@ static void filter_into_temp(text_stream *config) {
             old_driver_seen = true;
             continue;
         }
-        write_text(temp, config_line);
-        last_written_ends_line = ends_line(config_line);
+        write_piece(temp);
+        last_written_ends_line = piece_ends_line();
     }
     if (!old_driver_seen) {
         if (!last_written_ends_line) write_text(temp, "\n");
@@ -75,17 +87,52 @@ static void filter_into_temp(text_stream *config) {
     finish_pass(config, temp);
 }
 
-// c:\~tmp.sys -> c:\config.sys, with the SHARE line in front when none was seen.
+// The size of a file on drive C, from its directory entry.
+static bool size_on_disk(const char *path, uint32_t *size) {
+    static find_block entry;
+    if (find_first(path, DOS_ATTR_HIDDEN | DOS_ATTR_SYSTEM, &entry) != 0) return false;
+    *size = entry.size;
+    return true;
+}
+
+static uint32_t clusters_for(uint32_t bytes, uint32_t cluster) {
+    return bytes / cluster + (bytes % cluster != 0);
+}
+
+// Emptying CONFIG.SYS gives back the clusters it holds; the new file must fit into those and the
+// clusters free. What DOS cannot tell is not counted on.
+static bool new_config_fits() {
+    disk_space space;
+    uint32_t temp_size, config_size;
+    if (disk_free_space(DRIVE_C, &space) != 0 || !size_on_disk(TEMP_PATH, &temp_size)) return false;
+    if (!size_on_disk(CONFIG_PATH, &config_size)) config_size = 0;
+    uint32_t cluster = (uint32_t)space.sectors_per_cluster * space.bytes_per_sector;
+    if (cluster == 0) return false;
+    // The second pass writes ~TMP.SYS back as it is, the SHARE line (its LF as CR LF) in front.
+    uint32_t new_size = temp_size + (share_missing ? str_length(SHARE_LINE) + 1 : 0);
+    return clusters_for(new_size, cluster) <=
+           space.free_clusters + clusters_for(config_size, cluster);
+}
+
+// c:\~tmp.sys -> c:\config.sys, with the SHARE line in front when none was seen. Once
+// CONFIG.SYS is emptied, a failure leaves a beginning of the new file, and the user is told
+// where the whole of it is.
 static void copy_back_from_temp() {
     text_stream *temp = stream_open(TEMP_PATH, "r");
     if (!temp) fail_install(OPEN_FAILED);
+    if (!new_config_fits()) fail_install(WRITE_FAILED);
     text_stream *config = stream_open(CONFIG_PATH, "w");
     if (!config) fail_install(OPEN_FAILED);
     write_ok = true;
     if (share_missing) write_text(config, SHARE_LINE);
-    while (write_ok && stream_gets(config_line, NAME_SIZE, temp))
-        write_text(config, config_line);
-    finish_pass(temp, config);
+    while (write_ok && read_piece(temp))
+        write_piece(config);
+    bool read_ok = !stream_failed(temp);
+    stream_close(temp);
+    if (stream_close(config) != 0) write_ok = false;
+    if (read_ok && write_ok) return;
+    log_line(read_ok ? WRITE_FAILED : READ_FAILED);
+    fail_install(TEMP_KEPT);
 }
 
 static void create_config() {
