@@ -1,5 +1,5 @@
 // The graphics services the installer uses: a small BGI-style kernel with one linked-in device
-// driver (EGA/VGA), mode 12h (640x480, 16 colours) and a pixel operation.
+// driver (EGA/VGA), mode 12h (640x480, 16 colours), a pixel operation and a row operation.
 #pragma once
 #include <stdint.h>
 
@@ -35,5 +35,10 @@ void initgraph(int16_t *driver, int16_t *mode, const char *driver_path);
 int16_t graph_result();
 // Sets the pixel at (x, y), origin top left, to colour 0..15; positions off the screen are ignored.
 void put_pixel(int16_t x, int16_t y, int16_t colour);
+// Sets `count` pixels of row y from column x on to packed colours: two a byte, the high nibble
+// the left pixel, pixel 0 in the high nibble of pixels[0]. The screen becomes what put_pixel
+// would make of each of them (positions off the screen ignored, every other pixel kept); the
+// whole video-memory bytes among them are written plane by plane.
+void put_row(int16_t x, int16_t y, const uint8_t *pixels, int16_t count);
 // Sets the saved video mode again; without graphics mode it only sets the result to -1.
 void close_graph();

@@ -1,6 +1,7 @@
-// The graphics kernel: driver registration, initgraph, the result code, the pixel operation and
-// leaving graphics mode. The hardware is reached through vga_io.h, which each backend supplies
-// (inline port and video-memory access on DOS, the modelled adapter on the PC model).
+// The graphics kernel: driver registration, initgraph, the result code, the pixel and row
+// operations and leaving graphics mode. The hardware is reached through vga_io.h, which each
+// backend supplies (inline port and video-memory access on DOS, the modelled adapter on the PC
+// model).
 #include "platform/graphics.h"
 #include "platform/machine.h"
 #include "platform/ports.h"
@@ -19,6 +20,12 @@ static uint8_t saved_video_mode;
 static uint16_t drawable_rows;
 static uint16_t row_offset[480]; // y * 80: the byte offset of each row in video memory
 static const uint8_t PIXEL_MASK[8] = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
+// plane_bits[k][s]: the two pixels of packed byte s (high nibble left) as bits of each plane,
+// plane p in byte p, shifted to the place of pixels 2k and 2k + 1 of a video-memory byte. Four
+// look-ups ORed together give the four plane bytes of eight pixels.
+static uint32_t plane_bits[4][256];
+// One row's whole bytes, plane by plane, on their way to video memory.
+static uint8_t plane_row[4][80];
 
 static bool same_signature(const char *a, const char *b) {
     for (int i = 0; i < 8; i++)
@@ -49,12 +56,28 @@ static void set_attribute_registers() {
 
 // Write mode 2: the byte written is the colour for all four planes, under the bit mask.
 // The graphics controller's index is left on the bit mask, so a pixel needs one data write.
+// Set/reset stays disabled and the function is "replace", as write mode 0 of the row operation
+// needs them.
 static void set_pixel_write_mode() {
+    port_out(VGA_GC_INDEX, VGA_GC_ENABLE_SET_RESET);
+    port_out(VGA_GC_DATA, 0);
     port_out(VGA_GC_INDEX, VGA_GC_ROTATE);
     port_out(VGA_GC_DATA, 0);
     port_out(VGA_GC_INDEX, VGA_GC_MODE);
     port_out(VGA_GC_DATA, 2);
     port_out(VGA_GC_INDEX, VGA_GC_BIT_MASK);
+}
+
+static void fill_plane_bits() {
+    for (uint16_t s = 0; s < 256; s++) {
+        uint32_t bits = 0;
+        for (uint8_t p = 0; p < 4; p++) {
+            uint32_t pair = ((s >> (4 + p)) & 1) << 1 | ((s >> p) & 1);
+            bits |= pair << (8 * p);
+        }
+        for (uint8_t k = 0; k < 4; k++)
+            plane_bits[k][s] = bits << (6 - 2 * k);
+    }
 }
 
 void initgraph(int16_t *driver, int16_t *mode, const char *driver_path) {
@@ -83,6 +106,7 @@ void initgraph(int16_t *driver, int16_t *mode, const char *driver_path) {
     set_pixel_write_mode();
     for (uint16_t y = 0; y < 480; y++)
         row_offset[y] = (uint16_t)(y * 80);
+    fill_plane_bits();
     in_graphics = true;
     drawable_rows = 480;
     last_result = GR_OK;
@@ -98,6 +122,74 @@ int16_t graph_result() {
 void put_pixel(int16_t x, int16_t y, int16_t colour) {
     if ((uint16_t)x >= 640 || (uint16_t)y >= drawable_rows) return;
     vga_plot((uint16_t)(row_offset[y] + ((uint16_t)x >> 3)), PIXEL_MASK[x & 7], (uint8_t)colour);
+}
+
+// Pixel i of the packed row: the high nibble of byte i / 2 when i is even.
+static uint8_t packed_pixel(const uint8_t *pixels, uint16_t i) {
+    uint8_t pair = pixels[i >> 1];
+    return (i & 1) ? (uint8_t)(pair & 0x0F) : (uint8_t)(pair >> 4);
+}
+
+static void put_packed_pixels(int16_t x, int16_t y, const uint8_t *pixels, uint16_t count) {
+    for (uint16_t i = 0; i < count; i++)
+        put_pixel((int16_t)(x + i), y, packed_pixel(pixels, i));
+}
+
+// `bytes` whole video-memory bytes from `offset` on, eight pixels (four packed bytes) each.
+// Write mode 0 with the bit mask open: each plane's bytes go in under the sequencer's map mask,
+// with no latch read. Afterwards the graphics controller is as the pixel operation left it.
+static void put_plane_bytes(uint16_t offset, const uint8_t *pixels, uint16_t bytes) {
+    for (uint16_t i = 0; i < bytes; i++, pixels += 4) {
+        uint32_t planes = plane_bits[0][pixels[0]] | plane_bits[1][pixels[1]] |
+                          plane_bits[2][pixels[2]] | plane_bits[3][pixels[3]];
+        plane_row[0][i] = (uint8_t)planes;
+        plane_row[1][i] = (uint8_t)(planes >> 8);
+        plane_row[2][i] = (uint8_t)(planes >> 16);
+        plane_row[3][i] = (uint8_t)(planes >> 24);
+    }
+    port_out(VGA_GC_DATA, 0xFF); // the index is on the bit mask
+    port_out(VGA_GC_INDEX, VGA_GC_MODE);
+    port_out(VGA_GC_DATA, 0);
+    port_out(VGA_SEQ_INDEX, VGA_SEQ_MAP_MASK);
+    for (uint8_t p = 0; p < 4; p++) {
+        port_out(VGA_SEQ_DATA, (uint8_t)(1 << p));
+        vga_write_bytes(offset, plane_row[p], bytes);
+    }
+    port_out(VGA_SEQ_DATA, 0x0F);
+    port_out(VGA_GC_DATA, 2);
+    port_out(VGA_GC_INDEX, VGA_GC_BIT_MASK);
+}
+
+// The pixels that share a video-memory byte with pixels outside the row (or with a start on a
+// low nibble) go through the pixel operation, which keeps the others in the byte.
+void put_row(int16_t x, int16_t y, const uint8_t *pixels, int16_t count) {
+    if ((uint16_t)y >= drawable_rows || count <= 0) return;
+    if (x & 1) {
+        put_packed_pixels(x, y, pixels, (uint16_t)count);
+        return;
+    }
+    int32_t first = x, end = (int32_t)x + count;
+    if (first < 0) {
+        pixels += (uint16_t)(-first / 2);
+        first = 0;
+    }
+    if (end > 640) end = 640;
+    if (first >= end) return;
+    uint16_t left = (uint16_t)first, remaining = (uint16_t)(end - first);
+    uint16_t head = (uint16_t)((8 - (left & 7)) & 7);
+    if (head > remaining) head = remaining;
+    put_packed_pixels((int16_t)left, y, pixels, head);
+    left += head;
+    pixels += head / 2;
+    remaining -= head;
+    uint16_t bytes = remaining >> 3;
+    if (bytes > 0) {
+        put_plane_bytes((uint16_t)(row_offset[y] + (left >> 3)), pixels, bytes);
+        left += bytes * 8;
+        pixels += bytes * 4;
+        remaining -= bytes * 8;
+    }
+    put_packed_pixels((int16_t)left, y, pixels, remaining);
 }
 
 void close_graph() {

@@ -1,0 +1,163 @@
+// The graphics kernel's row operation on the PC model: it sets exactly the pixels of its row
+// that lie on the screen, keeps every other pixel (those sharing a video-memory byte with the
+// row too), writes whole bytes plane by plane with a few port writes, and leaves the graphics
+// controller as the pixel operation needs it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/graphics.h"
+#include "platform/ports.h"
+#include "platform/vga_registers.h"
+#include "sim_machine.h"
+
+namespace {
+
+enum : int { ROW = 7 };
+
+uint8_t background(int x, int y) {
+    return (uint8_t)((x * 5 + y * 3 + 1) % 16);
+}
+
+// Packed colours for `count` pixels from column x on: pixel i is 15 - background(x + i, ROW),
+// never what was there before.
+std::vector<uint8_t> packed_row(int x, int count) {
+    std::vector<uint8_t> bytes((size_t)(count + 1) / 2 + 1, 0);
+    for (int i = 0; i < count; i++) {
+        uint8_t colour = (uint8_t)(15 - background(x + i, ROW));
+        bytes[(size_t)i / 2] |= (uint8_t)(i % 2 == 0 ? colour << 4 : colour);
+    }
+    return bytes;
+}
+uint8_t packed_colour(const std::vector<uint8_t> &bytes, int i) {
+    uint8_t pair = bytes[(size_t)i / 2];
+    return i % 2 == 0 ? pair >> 4 : pair & 0x0F;
+}
+
+struct graphics_session {
+    graphics_session() {
+        register_graphics_driver(&egavga_driver);
+        int16_t driver = GRAPH_VGA, mode = GRAPH_VGA_HI;
+        initgraph(&driver, &mode, "");
+        ok = graph_result() == GR_OK;
+        // Rows ROW - 1 to ROW + 1 get the background; the rest of the screen stays 0.
+        for (int y = ROW - 1; y <= ROW + 1; y++)
+            for (int x = 0; x < SCREEN_WIDTH; x++)
+                put_pixel((int16_t)x, (int16_t)y, background(x, y));
+    }
+    ~graphics_session() { close_graph(); }
+    bool ok = false;
+    static constexpr int SCREEN_WIDTH = 640;
+};
+
+struct row_case {
+    const char *name;
+    int x, y, count;
+};
+
+void PrintTo(const row_case &c, std::ostream *out) {
+    *out << c.name << ": x " << c.x << ", y " << c.y << ", " << c.count << " pixels";
+}
+
+class row_operation_test : public testing::TestWithParam<row_case> {};
+
+TEST_P(row_operation_test, SetsItsPixelsAndKeepsTheRest) {
+    const row_case &c = GetParam();
+    graphics_session session;
+    ASSERT_TRUE(session.ok);
+    std::vector<uint8_t> pixels = packed_row(c.x, std::max(c.count, 0));
+    sim_record_ports(true);
+    put_row((int16_t)c.x, (int16_t)c.y, pixels.data(), (int16_t)c.count);
+    std::vector<sim_port_access> ports = sim_port_log();
+    sim_record_ports(false);
+
+    const vga_screen &screen = sim_current_screen();
+    long wrong = 0;
+    for (int y = 0; y < 480; y++) {
+        for (int x = 0; x < 640; x++) {
+            int i = x - c.x;
+            bool owned = y == c.y && i >= 0 && i < c.count;
+            bool has_background = y >= ROW - 1 && y <= ROW + 1;
+            uint8_t want = owned ? packed_colour(pixels, i) : has_background ? background(x, y) : 0;
+            if (screen_pixel(screen, x, y) != want && ++wrong <= 5)
+                ADD_FAILURE() << "pixel (" << x << ", " << y << "): " << +screen_pixel(screen, x, y)
+                              << ", want " << +want;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    // Whole bytes cost a few port writes for the row; the pixels beside them one each.
+    long edge_pixels = 0;
+    for (int i = 0; i < c.count; i++) {
+        int x = c.x + i;
+        bool whole_byte = c.x % 2 == 0 && x >= 0 && x < 640 && x - (x & 7) >= c.x &&
+                          (x | 7) < c.x + c.count && (x | 7) < 640;
+        if (x >= 0 && x < 640 && c.y >= 0 && c.y < 480 && !whole_byte) edge_pixels++;
+    }
+    EXPECT_LE((long)ports.size(), 16 + edge_pixels);
+
+    // The pixel operation works as before: write mode 2, index on the bit mask, all planes.
+    EXPECT_EQ(port_in(VGA_GC_INDEX), VGA_GC_BIT_MASK);
+    port_out(VGA_SEQ_INDEX, VGA_SEQ_MAP_MASK);
+    EXPECT_EQ(port_in(VGA_SEQ_DATA), 0x0F);
+    port_out(VGA_GC_INDEX, VGA_GC_MODE);
+    EXPECT_EQ(port_in(VGA_GC_DATA), 2);
+    port_out(VGA_GC_INDEX, VGA_GC_BIT_MASK);
+    put_pixel(9, ROW, 12);
+    put_pixel(10, ROW, 5);
+    EXPECT_EQ(screen_pixel(sim_current_screen(), 9, ROW), 12);
+    EXPECT_EQ(screen_pixel(sim_current_screen(), 10, ROW), 5);
+    EXPECT_EQ(screen_pixel(sim_current_screen(), 8, ROW),
+              c.y == ROW && c.x <= 8 && 8 < c.x + c.count ? packed_colour(pixels, 8 - c.x)
+                                                          : background(8, ROW));
+}
+
+const row_case ROW_CASES[] = {
+    {"WholeRow", 0, ROW, 640},
+    {"InsideOneByte", 2, ROW, 4},
+    {"PixelsWholeBytePixels", 6, ROW, 12},
+    {"ExactlyOneByte", 8, ROW, 8},
+    {"PartialByteAtEachEnd", 4, ROW, 600},
+    {"StartsLeftOfScreen", -4, ROW, 16},
+    {"RunsPastRightEdge", 632, ROW, 16},
+    {"FarPastRightEdge", 600, ROW, 32767},
+    {"NeverReachesScreen", -32768, ROW, 32767},
+    {"OddStartPixelByPixel", 3, ROW, 9},
+    {"OddStartLeftOfScreen", -3, ROW, 12},
+    {"NoPixels", 0, ROW, 0},
+    {"NegativeCount", 0, ROW, -8},
+    {"RowAboveScreen", 0, -1, 640},
+    {"RowBelowScreen", 0, 480, 640},
+    {"TopRow", 16, 0, 64},
+    {"BottomRow", 16, 479, 64},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, row_operation_test, testing::ValuesIn(ROW_CASES),
+                         [](const testing::TestParamInfo<row_case> &info) {
+                             return std::string(info.param.name);
+                         }); // the bottom row
+
+// A row drawn in pieces that meet inside a video-memory byte (as at the end of a chunk) is the
+// row drawn at once.
+TEST(RowOperation, PiecesMeetingInsideAByte) {
+    std::vector<uint8_t> pixels = packed_row(0, 640);
+    vga_screen want;
+    {
+        graphics_session whole;
+        ASSERT_TRUE(whole.ok);
+        put_row(0, ROW, pixels.data(), 640);
+        want = sim_current_screen();
+    }
+    for (int seam : {2, 4, 6, 10, 318, 634}) {
+        graphics_session pieces;
+        ASSERT_TRUE(pieces.ok);
+        put_row(0, ROW, pixels.data(), (int16_t)seam);
+        put_row((int16_t)seam, ROW, pixels.data() + seam / 2, (int16_t)(640 - seam));
+        const vga_screen &got = sim_current_screen();
+        for (int p = 0; p < 4; p++)
+            EXPECT_EQ(std::memcmp(got.planes[p], want.planes[p], VGA_PLANE_SIZE), 0)
+                << "plane " << p << ", seam at x = " << seam;
+    }
+}
+
+} // namespace
