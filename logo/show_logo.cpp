@@ -20,6 +20,8 @@ static uint16_t read_pos;   // index in io_buffer of the byte that supplies the 
 // A read delivered nothing: every further pixel takes the high nibble of io_buffer[0], the
 // first byte of the last chunk that delivered data. Nothing more is read from the file.
 static bool file_ended;
+// After the end of the file: a screen row of that pixel, both nibbles of every byte.
+static uint8_t fill_row[SCREEN_WIDTH / 2];
 
 static int32_t header_long(int16_t offset) {
     const uint8_t *p = io_buffer + offset;
@@ -32,19 +34,31 @@ static bool refill_if_needed() {
     if (file_ended || (chunk_count != 0 && read_pos != chunk_count)) return true;
     chunk_count = (int16_t)handle_read(logo_handle, io_buffer, IO_BUFFER_SIZE);
     read_pos = 0;
-    if (chunk_count == 0) file_ended = true;
+    if (chunk_count == 0) {
+        file_ended = true;
+        uint8_t colour = io_buffer[0] >> 4;
+        for (uint16_t i = 0; i < sizeof fill_row; i++)
+            fill_row[i] = (uint8_t)(colour << 4 | colour);
+    }
     return chunk_count >= 0;
 }
 
-// The next byte of pixel data: two pixels, the high nibble the left one. After the end of the
-// file both take the high nibble of io_buffer[0]. False after a read error.
-static bool next_pixel_pair(uint8_t *pair) {
-    if (!refill_if_needed()) return false;
-    if (file_ended) {
-        uint8_t colour = io_buffer[0] >> 4;
-        *pair = (uint8_t)(colour << 4 | colour);
-    } else {
-        *pair = io_buffer[read_pos++];
+// Columns 0 to width - 1 of row y (width even, at most the screen's), as many at a time as the
+// chunk holds: a row that crosses into the next chunk is drawn in two pieces, and a read error
+// leaves the piece before it on the screen. False after a read error.
+static bool draw_row(int16_t y, int16_t width) {
+    for (int16_t x = 0; x < width;) {
+        if (!refill_if_needed()) return false;
+        if (file_ended) {
+            put_row(x, y, fill_row, (int16_t)(width - x));
+            return true;
+        }
+        uint16_t available = (uint16_t)(chunk_count - read_pos);
+        uint16_t bytes = (uint16_t)(width - x) / 2;
+        if (bytes > available) bytes = available;
+        put_row(x, y, io_buffer + read_pos, (int16_t)(bytes * 2));
+        read_pos += bytes;
+        x += (int16_t)(bytes * 2);
     }
     return true;
 }
@@ -66,7 +80,8 @@ static bool skip_pixels(int16_t pixels) {
 
 // Rows go from y = height (the file's first row, the bottom of the picture) up to y = 1;
 // columns from x = 0 to row_length - 1. Row lengths are even and so is the visible width, so
-// every row starts on a byte: a chunk is refilled only between two bytes.
+// every row starts on a byte: a chunk is refilled only between two bytes, just before the
+// first pixel that needs it.
 static void draw_pixels(int16_t row_length, int16_t height) {
     if (row_length <= 0) return;
     int16_t visible_width = row_length < SCREEN_WIDTH ? row_length : (int16_t)SCREEN_WIDTH;
@@ -78,12 +93,7 @@ static void draw_pixels(int16_t row_length, int16_t height) {
                 return;
             continue;
         }
-        for (int16_t x = 0; x < visible_width; x += 2) {
-            uint8_t pair;
-            if (!next_pixel_pair(&pair)) return;
-            put_pixel(x, y, pair >> 4);
-            put_pixel(x + 1, y, pair & 0x0F);
-        }
+        if (!draw_row(y, visible_width)) return;
         if (row_length > SCREEN_WIDTH && !skip_pixels(row_length - SCREEN_WIDTH)) return;
     }
 }

@@ -65,6 +65,18 @@ const std::string WIDE_DATA = pattern_bytes(1050);
 const std::string TALL_DATA = with_byte(pattern_bytes(40000), 30720, 0xC3);
 const std::string HUGE_DATA = with_byte(pattern_bytes(1000), 0, 0xA5);
 const std::string FAILING_DATA = with_byte(SEAM_DATA, 30720, 0xFF);
+// Rows of 301 bytes: the first chunk ends 18 bytes into a row, at x = 36, inside a byte of
+// video memory.
+const std::string ODD_SEAM_DATA = pattern_bytes(110 * 301);
+const std::string NARROW_DATA = pattern_bytes(21);
+// Rows of 501 bytes, 320 on the screen: the first chunk ends at x = 318 of row 9.
+const std::string WIDE_ODD_DATA = pattern_bytes(70 * 501);
+// Rows of 1000 bytes: the first chunk ends off the screen, at x = 1440 of row 10.
+const std::string VERY_WIDE_DATA = pattern_bytes(40 * 1000);
+// 500 rows of 301 bytes: 21 rows below the screen, then five chunks.
+const std::string TALL_ODD_DATA = pattern_bytes(500 * 301);
+// Rows of 50 bytes: the data ends 18 bytes into the third row, at x = 36.
+const std::string MID_ROW_END_DATA = with_byte(pattern_bytes(118), 0, 0xD2);
 
 const std::vector<logo_case> &cases() {
     static const std::vector<logo_case> table = {
@@ -163,12 +175,87 @@ const std::vector<logo_case> &cases() {
           {0, 2, high(WIDE_DATA, 350)},
           {0, 1, high(WIDE_DATA, 700)},
           {639, 1, low(WIDE_DATA, 1019)}}},
+        {"OddWidthSeamInsideByte",
+         make_logo(601, 110, ODD_SEAM_DATA),
+         true,
+         5,
+         {{34, 8, high(ODD_SEAM_DATA, 30719)},
+          {35, 8, low(ODD_SEAM_DATA, 30719)},
+          {36, 8, high(ODD_SEAM_DATA, 30720)},
+          {37, 8, low(ODD_SEAM_DATA, 30720)},
+          {601, 8, low(ODD_SEAM_DATA, 30720 + 282)},
+          {601, 1, low(ODD_SEAM_DATA, 110 * 301 - 1)},
+          {602, 1, 0}}},
+        // 14 columns: one whole video-memory byte and six pixels of the next.
+        {"NarrowWidthNotMultipleOf8",
+         make_logo(13, 3, NARROW_DATA),
+         true,
+         4,
+         {{0, 3, high(NARROW_DATA, 0)},
+          {7, 3, low(NARROW_DATA, 3)},
+          {8, 3, high(NARROW_DATA, 4)},
+          {13, 3, low(NARROW_DATA, 6)},
+          {14, 3, 0},
+          {13, 1, low(NARROW_DATA, 20)},
+          {14, 1, 0}}},
+        {"WiderOddWidthSeamInsideByte",
+         make_logo(1001, 70, WIDE_ODD_DATA),
+         true,
+         5,
+         {{317, 9, low(WIDE_ODD_DATA, 30719)},
+          {318, 9, high(WIDE_ODD_DATA, 30720)},
+          {639, 9, low(WIDE_ODD_DATA, 61 * 501 + 319)},
+          {0, 1, high(WIDE_ODD_DATA, 69 * 501)},
+          {639, 1, low(WIDE_ODD_DATA, 69 * 501 + 319)}}},
+        {"SeamOffScreen",
+         make_logo(2000, 40, VERY_WIDE_DATA),
+         true,
+         5,
+         {{639, 10, low(VERY_WIDE_DATA, 30 * 1000 + 319)},
+          {0, 9, high(VERY_WIDE_DATA, 31 * 1000)},
+          {639, 1, low(VERY_WIDE_DATA, 39 * 1000 + 319)}}},
+        {"TallerThanScreenOddWidth",
+         make_logo(601, 500, TALL_ODD_DATA),
+         true,
+         8,
+         {{0, 479, high(TALL_ODD_DATA, 21 * 301)},
+          {35, 398, low(TALL_ODD_DATA, 30719)},
+          {36, 398, high(TALL_ODD_DATA, 30720)},
+          {601, 1, low(TALL_ODD_DATA, 500 * 301 - 1)},
+          {602, 1, 0},
+          {0, 0, 0}}},
+        // The rest of the row and the rows after it take the high nibble of the first byte.
+        {"FileEndsInsideAByte",
+         make_logo(100, 5, MID_ROW_END_DATA),
+         true,
+         5,
+         {{0, 5, high(MID_ROW_END_DATA, 0)},
+          {35, 3, low(MID_ROW_END_DATA, 117)},
+          {36, 3, 13},
+          {39, 3, 13},
+          {99, 3, 13},
+          {0, 1, 13},
+          {99, 1, 13},
+          {100, 1, 0}}},
         // The second read fails: exactly the first chunk of 30720 bytes is on the screen.
         {"SecondChunkReadFails",
          make_logo(600, 110, FAILING_DATA),
          true,
          5,
          {{239, 8, low(SEAM_DATA, 30719)}, {240, 8, 0}, {0, 1, 0}},
+         false,
+         4},
+        // Inside a row and inside a byte of video memory: pixels up to x = 35 of row 8 stay.
+        {"SecondChunkReadFailsInsideAByte",
+         make_logo(601, 110, ODD_SEAM_DATA),
+         true,
+         5,
+         {{34, 8, high(ODD_SEAM_DATA, 30719)},
+          {35, 8, low(ODD_SEAM_DATA, 30719)},
+          {36, 8, 0},
+          {37, 8, 0},
+          {601, 8, 0},
+          {0, 7, 0}},
          false,
          4},
         {"FirstChunkReadFails",
@@ -234,6 +321,18 @@ INSTANTIATE_TEST_SUITE_P(Logo, logo_case_test, testing::ValuesIn(cases()),
                          [](const testing::TestParamInfo<logo_case> &info) {
                              return std::string(info.param.name);
                          });
+
+// A picture that fills the screen goes in by whole rows: a few port writes a row, where one
+// pixel operation per pixel would take one each.
+TEST(LogoRows, FullScreenTakesAFewPortWritesPerRow) {
+    logo_run run = run_show_logo(make_logo(640, 480, FULL_DATA), 0, true);
+    ASSERT_TRUE(run.graphics);
+    EXPECT_EQ(frame_difference(*run.screen, expected_logo(make_logo(640, 480, FULL_DATA))), "");
+    long writes = 0;
+    for (const sim_port_access &access : run.ports)
+        writes += access.write;
+    EXPECT_LE(writes, 16L * 479 + 200) << "port writes for 479 rows";
+}
 
 // The step keeps nothing from one call to the next: a file that ended early leaves no trace
 // on the next picture.

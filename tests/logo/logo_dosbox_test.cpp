@@ -23,6 +23,11 @@ std::string sample_logo() {
 std::string odd_width_logo() {
     return make_logo(601, 110, pattern_bytes(32000));
 }
+// Wider and taller than the screen, an odd width: rows of 501 bytes whose chunk seams fall
+// inside video-memory bytes, and a file that ends inside a byte of row 121 (at x = 202).
+std::string wide_tall_logo() {
+    return make_logo(1001, 520, pattern_bytes(200000));
+}
 
 void PrintTo(const dosbox_case &c, std::ostream *out) {
     *out << c.name;
@@ -64,7 +69,8 @@ TEST_P(dosbox_logo_test, DumpMatchesModel) {
 
 INSTANTIATE_TEST_SUITE_P(Logo, dosbox_logo_test,
                          testing::Values(dosbox_case{"SampleDistribution", sample_logo},
-                                         dosbox_case{"OddWidthShortFile", odd_width_logo}),
+                                         dosbox_case{"OddWidthShortFile", odd_width_logo},
+                                         dosbox_case{"WideTallShortFile", wide_tall_logo}),
                          [](const testing::TestParamInfo<dosbox_case> &info) {
                              return std::string(info.param.name);
                          });

@@ -29,6 +29,9 @@ std::vector<std::string> logo_fuzz_seeds() {
         input(3, 8, 5, make_logo(0, 0, pattern_bytes(100))),   // 640 x 480
         input(0x42, 600, 120, make_logo(0, 0, pattern_bytes(250))),
         input(0x42 | 14 << 2, 600, 120, make_logo(0, 0, pattern_bytes(250))), // 2nd chunk fails
+        input(0x42, 611, 120, make_logo(0, 0, pattern_bytes(301))),           // 601: seams in bytes
+        input(0x42 | 14 << 2, 611, 120, make_logo(0, 0, pattern_bytes(301))), // ... a read fails
+        input(0x42, 1011, 100, make_logo(0, 0, pattern_bytes(77))),           // ends inside a row
         input(0x01 | 12 << 2, 12, 10, make_logo(0, 0, four)),                 // header read fails
         input(0x01 | 13 << 2, 12, 10, make_logo(0, 0, four)),                 // 1st chunk fails
     };
