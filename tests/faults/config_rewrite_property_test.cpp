@@ -1,14 +1,14 @@
 // The CONFIG.SYS rewrite on generated files: random lines in mixed case, CR bytes anywhere, bare LF
 // and CR LF ends, lines longer than a piece, old driver lines (also inside a long line), SHARE
-// lines, a Ctrl-Z somewhere, a last line with or without its LF. Each case is one complete run of
-// install-sim; CONFIG.SYS and ~TMP.SYS afterwards must be what the reading rules and the filter
-// make of the input:
+// lines, NUL bytes inside lines, a Ctrl-Z somewhere, a last line with or without its LF. Each case
+// is one complete run of install-sim; CONFIG.SYS and ~TMP.SYS afterwards must be what the reading
+// rules and the filter make of the input:
 // - every CR is dropped, the first Ctrl-Z ends the text, a piece is at most 179 characters up to
 //   and including its LF;
 // - a piece holding "device", one of qz3m/qz5m/qz6d/qz2o and ".sys" (in any case and order) is
 //   dropped, the device line takes the place of the first one dropped (or follows the last piece
 //   when none is), with a line end before it when the piece written before it has none;
-// - every other piece comes back unchanged and in order, its LF as CR LF;
+// - every other piece comes back unchanged and in order, its LF as CR LF, NUL bytes and all;
 // - the SHARE line goes on top exactly when no piece holds "share.exe";
 // - ~TMP.SYS is the new CONFIG.SYS without that SHARE line.
 // The generator is seeded from a fixed list, so a failing case comes back on every run.
@@ -96,6 +96,13 @@ class generator {
         }
         return s;
     }
+    // A NUL byte is a byte like any other: it neither ends a piece nor hides what follows it.
+    std::string with_nuls(std::string s) {
+        if (!chance(15)) return s;
+        for (unsigned n = 1 + below(2); n > 0; n--)
+            s.insert(below((unsigned)s.size() + 1), 1, '\0');
+        return s;
+    }
     std::string with_crs(std::string s) {
         if (!chance(25)) return s;
         for (unsigned n = 1 + below(3); n > 0; n--)
@@ -137,7 +144,7 @@ class generator {
             static const char *const ENDS[] = {"\n", "\r\n", "\r\r\n", "\n"};
             bool last = i + 1 == lines;
             std::string end = last && chance(35) ? pick({"", "\r"}) : pick(ENDS);
-            text += with_crs(line) + end;
+            text += with_crs(with_nuls(line)) + end;
         }
         if (chance(25)) {
             text.insert(below((unsigned)text.size() + 1), 1, CTRL_Z);

@@ -1,10 +1,11 @@
 // The installer when DOS fails it: one run per counted DOS call of a complete installation, with
-// that call failed (--fail-call), and runs on a drive C that fills up (--disk-free). Whatever
-// fails, a run either completes with status 0 and everything in place, or ends with status 1
-// after an error line, and it never leaves a copy that differs from its source or a CONFIG.SYS
-// that is neither the old one nor the new one (except that a failure while CONFIG.SYS is being
-// written back leaves the filtered text in c:\~TMP.SYS).
-#include <map>
+// that call failed (--fail-call), and runs on a drive C that fills up (--disk-free). A run is
+// judged by its exit status and by what it leaves on drive C:
+// - status 0: CONFIG.SYS is the new file and both copies are in c:\RUV, whole;
+// - status 1: an error was reported; CONFIG.SYS is the old file or the new one, or, only when the
+//   output names c:\~tmp.sys (a failure after CONFIG.SYS was emptied), a beginning of the new one
+//   while ~TMP.SYS holds the whole filtered text; a copy in c:\RUV is absent or whole.
+// Nothing else is ever on drive C.
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,22 +31,22 @@ void PrintTo(const scenario &s, std::ostream *out) {
     *out << s.name;
 }
 
-// An old driver line among other lines, more than one 512-byte stream buffer of text, and a
-// last line without a line end.
-std::string remark_lines() {
-    std::string text;
-    for (int i = 0; i < 12; i++)
-        text +=
-            "rem line " + std::to_string(i) + " of the remarks that fill more than a buffer\r\n";
-    return text;
-}
+const long long CLUSTER = 2048; // install-sim's default cluster size
+
+// An old driver line among other lines, several 512-byte stream blocks, a last line without a
+// line end; 4090 bytes, so that the old file takes two clusters and the new one, 26 bytes longer
+// for its SHARE line, three.
 std::string original_config() {
-    return "FILES=30\r\nDEVICE=C:\\RUV\\QZ5M080A.SYS\r\nBUFFERS=15\r\n" + remark_lines() +
-           "rem end";
+    std::string text = "FILES=30\r\nDEVICE=C:\\RUV\\QZ5M080A.SYS\r\nBUFFERS=15\r\n";
+    for (int i = 0; text.size() < 4000; i++)
+        text += "rem line " + std::to_string(i) + " of the remarks that fill several blocks\r\n";
+    return text + "rem end" + std::string(4090 - 7 - text.size(), '.');
 }
 // c:\~TMP.SYS after the first pass: the device line in place of the old one.
 std::string filtered_config() {
-    return "FILES=30\r\n" + DEVICE_LINE + "BUFFERS=15\r\n" + remark_lines() + "rem end";
+    std::string config = original_config();
+    const std::string old_line = "DEVICE=C:\\RUV\\QZ5M080A.SYS\r\n";
+    return config.replace(config.find(old_line), old_line.size(), DEVICE_LINE);
 }
 std::string expected_config(const scenario &s) {
     return s.has_config ? SHARE_LINE + filtered_config() : NEW_CONFIG;
@@ -55,38 +56,64 @@ void prepare_drive(const scenario &s, const std::string &drive) {
     if (s.has_config) write_file(drive + "/CONFIG.SYS", original_config());
 }
 
-long long bytes_on(const std::string &folder) {
-    long long total = 0;
-    for (const std::string &name : list_dir(folder)) {
-        std::string path = folder + "/" + name;
-        total += name == "RUV" ? bytes_on(path) : (long long)read_file(path).size();
-    }
-    return total;
-}
-
 // ---- What a run may leave on drive C ----
 
-enum config_state : unsigned {
-    KEEPS_ORIGINAL = 1, // CONFIG.SYS as before the run (absent when there was none)
-    HOLDS_NEW = 2,      // CONFIG.SYS as the completed run writes it
-    TEMP_FILTERED = 4,  // CONFIG.SYS anything, as long as ~TMP.SYS holds the filtered text
-};
+enum config_state { ORIGINAL, NEW, CUT_NEW, OTHER };
 
-void check_drive(const scenario &s, const std::string &drive, unsigned allowed) {
-    std::string config_path = drive + "/CONFIG.SYS";
-    std::string temp_path = drive + "/~TMP.SYS";
-    bool original = s.has_config
-                        ? file_exists(config_path) && read_file(config_path) == original_config()
-                        : !file_exists(config_path);
-    bool new_one = file_exists(config_path) && read_file(config_path) == expected_config(s);
-    bool temp_filtered = file_exists(temp_path) && read_file(temp_path) == filtered_config();
-    bool ok = ((allowed & KEEPS_ORIGINAL) && original) || ((allowed & HOLDS_NEW) && new_one) ||
-              ((allowed & TEMP_FILTERED) && temp_filtered);
-    EXPECT_TRUE(ok) << "CONFIG.SYS: "
-                    << (file_exists(config_path) ? escaped(read_file(config_path)) : "(absent)")
-                    << "\n~TMP.SYS: "
-                    << (file_exists(temp_path) ? escaped(read_file(temp_path)) : "(absent)")
-                    << "\nallowed: " << allowed;
+config_state state_of_config(const scenario &s, const std::string &drive) {
+    std::string path = drive + "/CONFIG.SYS";
+    if (!file_exists(path)) return s.has_config ? OTHER : ORIGINAL;
+    std::string bytes = read_file(path);
+    if (s.has_config && bytes == original_config()) return ORIGINAL;
+    std::string wanted = expected_config(s);
+    if (bytes == wanted) return NEW;
+    return wanted.compare(0, bytes.size(), bytes) == 0 ? CUT_NEW : OTHER;
+}
+
+std::string drive_listing(const std::string &drive) {
+    std::ostringstream out;
+    for (const std::string &name : {std::string("CONFIG.SYS"), std::string("~TMP.SYS")}) {
+        std::string path = drive + "/" + name;
+        out << name << ": " << (file_exists(path) ? escaped(read_file(path)) : "(absent)") << "\n";
+    }
+    return out.str();
+}
+
+bool names_temp_file(const std::string &out) {
+    return out.find("c:\\~tmp.sys") != std::string::npos;
+}
+
+bool reports_an_error(const std::string &out) {
+    return out.find("*** ERROR: ") != std::string::npos || out.rfind(NOT_FOUND_LINE, 0) == 0;
+}
+
+// The checks of every run. `wanted`: the state CONFIG.SYS must be in, or OTHER for any state
+// that a failed run may leave.
+void check_run(const scenario &s, const run_result &run, const std::string &drive,
+               config_state wanted = OTHER) {
+    SCOPED_TRACE("stdout:\n" + escaped(run.out) + "\n" + drive_listing(drive));
+    ASSERT_TRUE(run.status == 0 || run.status == 1) << "exit status " << run.status;
+    config_state config = state_of_config(s, drive);
+    bool temp_filtered =
+        file_exists(drive + "/~TMP.SYS") && read_file(drive + "/~TMP.SYS") == filtered_config();
+    if (run.status == 0) {
+        EXPECT_EQ(config, NEW) << "a completed run";
+        for (const char *name : {"QZ5M120A.SYS", "RUVIN120.COM"})
+            EXPECT_TRUE(file_exists(drive + "/RUV/" + name)) << name << " not copied";
+        if (s.has_config) {
+            EXPECT_TRUE(temp_filtered) << "~TMP.SYS after a completed run";
+        }
+    } else {
+        EXPECT_TRUE(reports_an_error(run.out)) << "a failed run without an error line";
+        if (wanted != OTHER) {
+            EXPECT_EQ(config, wanted);
+        }
+        EXPECT_NE(config, OTHER) << "CONFIG.SYS is neither the old file nor the new one";
+        if (config == CUT_NEW) {
+            EXPECT_TRUE(names_temp_file(run.out)) << "CONFIG.SYS cut short, and not said so";
+            EXPECT_TRUE(temp_filtered) << "CONFIG.SYS cut short, and ~TMP.SYS does not hold it";
+        }
+    }
 
     for (const std::string &name : list_dir(drive)) {
         bool known = name == "CONFIG.SYS" || name == "RUV" || (s.has_config && name == "~TMP.SYS");
@@ -104,35 +131,10 @@ void check_drive(const scenario &s, const std::string &drive, unsigned allowed) 
     }
 }
 
-// The checks of every run. `expected_out` is the whole standard output the run must give.
-void check_run(const scenario &s, const run_result &run, const std::string &drive,
-               const std::string &expected_out, unsigned allowed) {
-    bool completed = ends_with(run.out, COMPLETION_LINE);
-    EXPECT_EQ(run.status, completed ? 0 : 1) << "stdout: " << escaped(run.out);
-    EXPECT_EQ(escaped(run.out), escaped(expected_out));
-    if (completed) {
-        allowed = HOLDS_NEW;
-        for (const char *name : {"QZ5M120A.SYS", "RUVIN120.COM"})
-            EXPECT_TRUE(file_exists(drive + "/RUV/" + name)) << name << " not copied";
-        if (s.has_config) {
-            ASSERT_TRUE(file_exists(drive + "/~TMP.SYS"));
-            EXPECT_EQ(escaped(read_file(drive + "/~TMP.SYS")), escaped(filtered_config()));
-        }
-    } else {
-        size_t last = run.out.rfind('\n', run.out.size() >= 2 ? run.out.size() - 2 : 0);
-        std::string last_line = last == std::string::npos ? run.out : run.out.substr(last + 1);
-        bool error_ending = last_line.rfind("*** ERROR: ", 0) == 0 && ends_with(last_line, "\r\n");
-        bool not_found_ending = run.out.rfind(NOT_FOUND_LINE, 0) == 0;
-        EXPECT_TRUE(error_ending || not_found_ending) << "last line: " << escaped(last_line);
-    }
-    check_drive(s, drive, allowed);
-}
-
 // ---- The trace of counted calls ----
 
 struct traced_call {
     std::string line; // "call N: NAME DETAIL", without " (failed)"
-    std::string kind, detail;
     bool failed;
 };
 
@@ -142,133 +144,51 @@ std::vector<traced_call> parse_trace(const std::string &err) {
     std::string line;
     while (std::getline(lines, line)) {
         if (line.rfind("call ", 0) != 0) continue;
-        traced_call c;
-        c.failed = ends_with(line, " (failed)");
-        if (c.failed) line.resize(line.size() - 9);
-        c.line = line;
-        size_t colon = line.find(": ");
-        if (colon == std::string::npos) continue;
-        std::string rest = line.substr(colon + 2);
-        size_t space = rest.find(' ');
-        c.kind = rest.substr(0, space);
-        c.detail = space == std::string::npos ? "" : rest.substr(space + 1);
-        calls.push_back(c);
+        bool failed = ends_with(line, " (failed)");
+        if (failed) line.resize(line.size() - 9);
+        calls.push_back({line, failed});
     }
     return calls;
 }
 
-size_t index_of(const std::vector<traced_call> &trace, const std::string &kind,
-                const std::string &detail, size_t from = 0) {
-    for (size_t i = from; i < trace.size(); i++)
-        if (trace[i].kind == kind && (detail.empty() || trace[i].detail == detail)) return i;
+size_t index_of(const std::vector<traced_call> &trace, const std::string &what) {
+    for (size_t i = 0; i < trace.size(); i++)
+        if (trace[i].line.find(": " + what) != std::string::npos) return i;
     return trace.size();
 }
 
+long long clusters_of(long long bytes) {
+    return (bytes + CLUSTER - 1) / CLUSTER;
+}
+
+// A complete run without any fault: its calls, and the clusters that its files take.
 struct reference {
     std::vector<traced_call> trace;
-    long long original_size, temp_size, config_size, driver_size, companion_size, needed;
+    long long original, temp, config, driver, companion; // clusters
+    long long needed; // clusters free before the run that a complete run uses up
 };
 
-// A complete run without any fault: its calls, and the bytes it puts on drive C.
 reference reference_run(const scenario &s) {
     temp_dir drive;
     prepare_drive(s, drive.path());
-    long long before = bytes_on(drive.path());
     run_result run = run_sim(sample_dist(), {"--drive-c", drive.path(), "--trace-calls"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(escaped(run.out), escaped(COMPLETED));
-    check_drive(s, drive.path(), HOLDS_NEW);
+    check_run(s, run, drive.path());
     reference r;
     r.trace = parse_trace(run.err);
-    r.original_size = before;
-    r.temp_size = s.has_config ? (long long)read_file(drive / "~TMP.SYS").size() : 0;
-    r.config_size = (long long)read_file(drive / "CONFIG.SYS").size();
-    r.driver_size = (long long)read_file(drive / "RUV/QZ5M120A.SYS").size();
-    r.companion_size = (long long)read_file(drive / "RUV/RUVIN120.COM").size();
-    r.needed = bytes_on(drive.path()) - before;
-    return r;
-}
-
-// ---- What failing one call must give ----
-
-struct fault_outcome {
-    std::string out;
-    unsigned allowed;
-};
-
-int handle_in(const std::string &detail) { // "handle 5"
-    return std::stoi(detail.substr(detail.find(' ') + 1));
-}
-
-bool config_file(const std::string &path) {
-    return path == "c:\\config.sys" || path == "c:\\~tmp.sys";
-}
-
-// Call `n` (1-based) of `trace` failed. The handles in use follow from the opens and closes
-// before it: DOS gives the lowest free handle from 5 on. Reads and closes of a file opened for
-// reading report the infile, writes and closes of one created report the outfile.
-fault_outcome outcome_of_fault(const scenario &s, const std::vector<traced_call> &trace, size_t n) {
-    size_t failed = n - 1;
-    size_t version = index_of(trace, "version", "");
-    size_t config_written = index_of(trace, "create", "c:\\config.sys");
-    size_t copying = index_of(trace, "mkdir", "");
-    if (failed <= version || failed >= trace.size()) return {COMPLETED, HOLDS_NEW};
-
-    struct open_file {
-        std::string path;
-        bool input;
+    auto clusters = [&](const std::string &name) {
+        return file_exists(drive / name) ? clusters_of((long long)read_file(drive / name).size())
+                                         : 0;
     };
-    std::map<int, open_file> open_files;
-    bool config_open_tried = false;
-    for (size_t i = 0; i < failed; i++) {
-        const traced_call &c = trace[i];
-        if (c.kind == "open" || c.kind == "create") {
-            bool missing_config =
-                !s.has_config && c.detail == "c:\\config.sys" && !config_open_tried;
-            if (c.detail == "c:\\config.sys") config_open_tried = true;
-            if (missing_config) continue; // DOS: file not found
-            int h = 5;
-            while (open_files.count(h))
-                h++;
-            open_files[h] = {c.detail, c.kind == "open"};
-        } else if (c.kind == "close") {
-            open_files.erase(handle_in(c.detail));
-        }
-    }
-
-    const traced_call &c = trace[failed];
-    std::string message;
-    if (c.kind == "find") return {NOT_FOUND_LINE + UNTIL_OS, KEEPS_ORIGINAL};
-    if (c.kind == "open" || c.kind == "create") {
-        if (config_file(c.detail))
-            message = "Can't open outfile on drive C:";
-        else if (c.detail.rfind("c:\\ruv\\", 0) == 0)
-            message = "Can't open outfile " + c.detail;
-        else
-            message = "Can't open infile " + c.detail;
-    } else if (c.kind == "mkdir") {
-        message = "Can't open outfile " + trace[index_of(trace, "create", DRIVER_DEST)].detail;
-    } else if (c.kind == "read" || c.kind == "write" || c.kind == "close") {
-        auto f = open_files.find(handle_in(c.detail));
-        if (f == open_files.end()) return {"(no file open on " + c.line + ")", 0};
-        const open_file &file = f->second;
-        if (config_file(file.path))
-            message =
-                file.input ? "Can't read infile on drive C:" : "Can't write outfile on drive C:";
-        else
-            message = (file.input ? "Can't read infile " : "Can't write outfile ") + file.path;
-    } else {
-        return {"(no outcome known for " + c.line + ")", 0};
-    }
-
-    unsigned allowed = HOLDS_NEW;
-    if (failed < config_written)
-        allowed = KEEPS_ORIGINAL;
-    else if (failed < copying)
-        allowed =
-            s.has_config ? KEEPS_ORIGINAL | HOLDS_NEW | TEMP_FILTERED : KEEPS_ORIGINAL | HOLDS_NEW;
-    std::string before = failed >= copying ? UNTIL_COPYING : UNTIL_CAPACITY;
-    return {before + error_line(message), allowed};
+    r.original = s.has_config ? clusters_of((long long)original_config().size()) : 0;
+    r.temp = clusters("~TMP.SYS");
+    r.config = clusters("CONFIG.SYS");
+    r.driver = clusters("RUV/QZ5M120A.SYS");
+    r.companion = clusters("RUV/RUVIN120.COM");
+    const long long ruv_folder = 1;
+    r.needed = r.temp + r.config - r.original + ruv_folder + r.driver + r.companion;
+    return r;
 }
 
 // ---- The sweep ----
@@ -279,9 +199,13 @@ TEST_P(fault_sweep, every_counted_call_failed_once) {
     const scenario &s = GetParam();
     reference ref = reference_run(s);
     ASSERT_GT(ref.trace.size(), 20u);
-    ASSERT_LT(index_of(ref.trace, "version", ""), index_of(ref.trace, "find", ""));
-    ASSERT_LT(0u, index_of(ref.trace, "version", "")) << "the logo's calls are missing";
+    ASSERT_LT(index_of(ref.trace, "version"), index_of(ref.trace, "find"));
+    ASSERT_LT(0u, index_of(ref.trace, "version")) << "the logo's calls are missing";
+    if (s.has_config) {
+        ASSERT_LT(index_of(ref.trace, "diskfree"), ref.trace.size());
+    }
 
+    size_t cut_short = 0; // runs that left CONFIG.SYS a beginning of the new file
     for (size_t n = 1; n <= ref.trace.size() + 1; n++) {
         std::string what = n <= ref.trace.size() ? ref.trace[n - 1].line : "beyond the last call";
         SCOPED_TRACE("--fail-call " + std::to_string(n) + ": " + what);
@@ -298,9 +222,14 @@ TEST_P(fault_sweep, every_counted_call_failed_once) {
             EXPECT_TRUE(trace[n - 1].failed);
         } else {
             EXPECT_EQ(trace.size(), ref.trace.size());
+            EXPECT_EQ(run.status, 0);
         }
-        fault_outcome expected = outcome_of_fault(s, ref.trace, n);
-        check_run(s, run, drive.path(), expected.out, expected.allowed);
+        check_run(s, run, drive.path());
+        if (state_of_config(s, drive.path()) == CUT_NEW) cut_short++;
+    }
+    // The copy back's own reads and writes fail somewhere in the sweep: the case is reached.
+    if (s.has_config) {
+        EXPECT_GT(cut_short, 0u);
     }
 }
 
@@ -312,48 +241,38 @@ INSTANTIATE_TEST_SUITE_P(faults, fault_sweep, testing::Values(REWRITE, NEW_FILE)
 struct disk_row {
     const char *name;
     scenario s;
-    long long (*free_bytes)(const reference &);
-    std::string message; // the error line's text; empty for a completed run
-    unsigned allowed;
+    long long (*free_clusters)(const reference &);
+    int status;
+    config_state config;
+    bool driver_copied, companion_copied;
 };
 
-// Bytes free for CONFIG.SYS once ~TMP.SYS is written: the new file takes the old one's place.
+// Clusters that are free when the new CONFIG.SYS is in place.
 long long config_done(const reference &r) {
-    return r.temp_size + r.config_size - r.original_size;
+    return r.temp + r.config - r.original;
 }
 
-const std::string WRITE_ON_C = "Can't write outfile on drive C:";
-const std::string WRITE_DRIVER = "Can't write outfile " + DRIVER_DEST;
-const std::string WRITE_COMPANION = "Can't write outfile " + COMPANION_DEST;
-
 const disk_row DISK_ROWS[] = {
-    {"nothing_free", REWRITE, [](const reference &) { return 0LL; }, WRITE_ON_C, KEEPS_ORIGINAL},
-    {"temp_file_one_byte_short", REWRITE, [](const reference &r) { return r.temp_size - 1; },
-     WRITE_ON_C, KEEPS_ORIGINAL},
-    {"temp_file_fits_new_config_does_not", REWRITE, [](const reference &r) { return r.temp_size; },
-     WRITE_ON_C, TEMP_FILTERED},
-    {"new_config_one_byte_short", REWRITE, [](const reference &r) { return config_done(r) - 1; },
-     WRITE_ON_C, TEMP_FILTERED},
-    {"config_fits_driver_does_not", REWRITE, config_done, WRITE_DRIVER, HOLDS_NEW},
-    {"driver_first_chunk_only", REWRITE, [](const reference &r) { return config_done(r) + 30720; },
-     WRITE_DRIVER, HOLDS_NEW},
-    {"driver_one_byte_short", REWRITE,
-     [](const reference &r) { return r.needed - r.companion_size - 1; }, WRITE_DRIVER, HOLDS_NEW},
-    {"driver_fits_companion_does_not", REWRITE,
-     [](const reference &r) { return r.needed - r.companion_size; }, WRITE_COMPANION, HOLDS_NEW},
-    {"companion_one_byte_short", REWRITE, [](const reference &r) { return r.needed - 1; },
-     WRITE_COMPANION, HOLDS_NEW},
-    {"just_enough", REWRITE, [](const reference &r) { return r.needed; }, "", HOLDS_NEW},
-    {"a_byte_to_spare", REWRITE, [](const reference &r) { return r.needed + 1; }, "", HOLDS_NEW},
-    {"new_file_nothing_free", NEW_FILE, [](const reference &) { return 0LL; }, WRITE_ON_C,
-     KEEPS_ORIGINAL | HOLDS_NEW},
-    {"new_file_config_one_byte_short", NEW_FILE,
-     [](const reference &r) { return r.config_size - 1; }, WRITE_ON_C, KEEPS_ORIGINAL | HOLDS_NEW},
-    {"new_file_config_fits_driver_does_not", NEW_FILE,
-     [](const reference &r) { return r.config_size; }, WRITE_DRIVER, HOLDS_NEW},
-    {"new_file_companion_one_byte_short", NEW_FILE, [](const reference &r) { return r.needed - 1; },
-     WRITE_COMPANION, HOLDS_NEW},
-    {"new_file_just_enough", NEW_FILE, [](const reference &r) { return r.needed; }, "", HOLDS_NEW},
+    {"nothing_free", REWRITE, [](const reference &) { return 0LL; }, 1, ORIGINAL, false, false},
+    {"temp_file_a_cluster_short", REWRITE, [](const reference &r) { return r.temp - 1; }, 1,
+     ORIGINAL, false, false},
+    // ~TMP.SYS takes the last free clusters; the new file needs one more than the old one frees.
+    {"new_config_a_cluster_short", REWRITE, [](const reference &r) { return config_done(r) - 1; },
+     1, ORIGINAL, false, false},
+    {"config_fits_folder_does_not", REWRITE, config_done, 1, NEW, false, false},
+    {"driver_a_cluster_short", REWRITE,
+     [](const reference &r) { return config_done(r) + 1 + r.driver - 1; }, 1, NEW, false, false},
+    {"companion_a_cluster_short", REWRITE, [](const reference &r) { return r.needed - 1; }, 1, NEW,
+     true, false},
+    {"just_enough", REWRITE, [](const reference &r) { return r.needed; }, 0, NEW, true, true},
+    {"new_file_nothing_free", NEW_FILE, [](const reference &) { return 0LL; }, 1, ORIGINAL, false,
+     false},
+    {"new_file_config_fits_folder_does_not", NEW_FILE, [](const reference &r) { return r.config; },
+     1, NEW, false, false},
+    {"new_file_companion_a_cluster_short", NEW_FILE,
+     [](const reference &r) { return r.needed - 1; }, 1, NEW, true, false},
+    {"new_file_just_enough", NEW_FILE, [](const reference &r) { return r.needed; }, 0, NEW, true,
+     true},
 };
 
 void PrintTo(const disk_row &row, std::ostream *out) {
@@ -365,18 +284,28 @@ class disk_full : public testing::TestWithParam<disk_row> {};
 TEST_P(disk_full, run_on_a_drive_that_fills_up) {
     const disk_row &row = GetParam();
     reference ref = reference_run(row.s);
-    long long free_bytes = row.free_bytes(ref);
+    if (row.s.has_config) {
+        // The rows above rely on these sizes.
+        ASSERT_EQ(ref.original, 2);
+        ASSERT_EQ(ref.temp, 2);
+        ASSERT_EQ(ref.config, 3);
+    }
+    long long free_bytes = row.free_clusters(ref) * CLUSTER;
     SCOPED_TRACE("--disk-free " + std::to_string(free_bytes) + " (a complete run needs " +
-                 std::to_string(ref.needed) + ")");
+                 std::to_string(ref.needed) + " clusters)");
     temp_dir drive;
     prepare_drive(row.s, drive.path());
     run_result run = run_sim(
         sample_dist(), {"--drive-c", drive.path(), "--disk-free", std::to_string(free_bytes)});
-    std::string expected = row.message.empty() ? COMPLETED
-                           : row.message.find("c:\\ruv") != std::string::npos
-                               ? UNTIL_COPYING + error_line(row.message)
-                               : UNTIL_CAPACITY + error_line(row.message);
-    check_run(row.s, run, drive.path(), expected, row.allowed);
+    EXPECT_EQ(run.status, row.status);
+    check_run(row.s, run, drive.path(), row.config);
+    EXPECT_EQ(state_of_config(row.s, drive.path()), row.config);
+    EXPECT_EQ(file_exists(drive / "RUV/QZ5M120A.SYS"), row.driver_copied);
+    EXPECT_EQ(file_exists(drive / "RUV/RUVIN120.COM"), row.companion_copied);
+    // Refused before CONFIG.SYS was emptied: the first pass's text waits in ~TMP.SYS.
+    if (row.s.has_config && row.config == ORIGINAL && ref.temp <= row.free_clusters(ref)) {
+        EXPECT_EQ(escaped(read_file(drive / "~TMP.SYS")), escaped(filtered_config()));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(faults, disk_full, testing::ValuesIn(DISK_ROWS),

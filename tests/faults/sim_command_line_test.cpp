@@ -33,6 +33,9 @@ const command_row ROWS[] = {
     {"version_major_too_large", {"--drive-c", DRIVE, "--dos-version", "256.0"}},
     {"version_minor_too_large", {"--drive-c", DRIVE, "--dos-version", "5.256"}},
     {"version_of_three_parts", {"--drive-c", DRIVE, "--dos-version", "5.0.1"}},
+    {"version_that_wraps_to_5", {"--drive-c", DRIVE, "--dos-version", "4294967301.0"}},
+    {"version_minor_that_wraps", {"--drive-c", DRIVE, "--dos-version", "5.4294967296"}},
+    {"version_with_leading_zeros", {"--drive-c", DRIVE, "--dos-version", "0005.0"}},
     {"version_negative", {"--drive-c", DRIVE, "--dos-version", "-1.0"}},
     {"version_with_sign", {"--drive-c", DRIVE, "--dos-version", "+5.0"}},
     {"version_empty", {"--drive-c", DRIVE, "--dos-version", ""}},
@@ -51,6 +54,14 @@ const command_row ROWS[] = {
     {"disk_free_negative", {"--drive-c", DRIVE, "--disk-free", "-1"}},
     {"disk_free_letters", {"--drive-c", DRIVE, "--disk-free", "lots"}},
     {"disk_free_too_large", {"--drive-c", DRIVE, "--disk-free", "99999999999999999999"}},
+    {"cluster_size_not_a_power_of_two", {"--drive-c", DRIVE, "--cluster-size", "3000"}},
+    {"cluster_size_too_small", {"--drive-c", DRIVE, "--cluster-size", "256"}},
+    {"cluster_size_too_large", {"--drive-c", DRIVE, "--cluster-size", "131072"}},
+    // The screenshot is written at the end of the run: where it cannot go is found first.
+    {"screenshot_empty_name", {"--drive-c", DRIVE, "--screenshot", ""}},
+    {"screenshot_in_a_missing_folder", {"--drive-c", DRIVE, "--screenshot", DRIVE + "/NO/s.png"}},
+    {"screenshot_onto_a_folder", {"--drive-c", DRIVE, "--screenshot", DRIVE}},
+    {"screenshot_name_ends_in_slash", {"--drive-c", DRIVE, "--screenshot", DRIVE + "/"}},
 };
 
 class sim_command_line : public testing::TestWithParam<command_row> {};
@@ -80,11 +91,15 @@ INSTANTIATE_TEST_SUITE_P(faults, sim_command_line, testing::ValuesIn(ROWS),
 // from the bad parts alone.
 TEST(faults_sim_command_line, good_options_run_the_installer) {
     temp_dir drive;
-    run_result run = run_sim(sample_dist(), {"--drive-c", drive.path(), "--dos-version", "5.0",
-                                             "--fail-call", "1000", "--disk-free", "1000000"});
+    temp_dir shots;
+    run_result run =
+        run_sim(sample_dist(), {"--drive-c", drive.path(), "--dos-version", "5.0", "--fail-call",
+                                "1000", "--disk-free", "1000000", "--cluster-size", "512",
+                                "--screenshot", shots / "screen.png"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, COMPLETED);
     EXPECT_EQ(read_file(drive / "CONFIG.SYS"), NEW_CONFIG);
+    EXPECT_TRUE(file_exists(shots / "screen.png"));
 }
 
 } // namespace

@@ -71,6 +71,13 @@ std::vector<file_spec> dist_of(const std::vector<std::string> &sample_names,
     return files;
 }
 
+// The files of a distribution as they stand in a folder of drive C.
+std::vector<file_spec> in_folder(const std::string &folder_name, std::vector<file_spec> files) {
+    for (file_spec &f : files)
+        f.path = folder_name + "/" + f.path;
+    return files;
+}
+
 std::vector<file_spec> operator+(std::vector<file_spec> a, const std::vector<file_spec> &b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -174,6 +181,12 @@ const std::string REALISTIC_REWRITTEN = "FILES=30\r\n"
                                         "BREAK=ON\r\n"
                                         "LASTDRIVE=Z\r\n";
 
+// A remark with a NUL byte before the line end, and a line after it.
+const std::string NUL_CONFIG =
+    std::string("files=30\r\nrem old setting\0\r\n", 28) + "DEVICE=C:\\DOS\\HIMEM.SYS\r\n";
+// 2040 bytes without SHARE or driver line: one 2048-byte cluster, and ~TMP.SYS two.
+const std::string FULL_CLUSTER_CONFIG = "FILES=30\r\nrem " + std::string(2024, '-') + "\r\n";
+
 // Drive C after the first of two runs: SHARE line added, device line where the old one was.
 const std::string RUN_TWICE_CONFIG = "FILES=30\r\nDEVICE=C:\\RUV\\QZ5M120A.SYS\r\nSTACKS=9,256\r\n";
 const std::string RUN_TWICE_RESULT = SHARE_LINE + "FILES=30\r\n" + DEVICE_120 + "STACKS=9,256\r\n";
@@ -189,7 +202,9 @@ struct scenario {
     std::vector<std::string> args = {};        // INSTALL.COM's command line (DOSBox only)
     int runs = 1;                              // runs one after the other on the same drive C
     bool floppy = false;                       // DOSBox runs from build/ruvdisk.img
-    std::string out;                           // standard output of the (last) run
+    // The distribution is put into this folder of drive C, and the program runs from there.
+    const char *run_in = nullptr;
+    std::string out; // standard output of the (last) run
     int status = 0;
     std::vector<file_spec> c_after = {}; // everything on drive C afterwards
     const char *model_only = nullptr;    // why the row does not run under DOSBox
@@ -276,6 +291,19 @@ std::vector<scenario> scenarios() {
          .out = until_capacity(MSDOS_5, "120") + error_line("Can't open outfile on drive C:"),
          .status = 1, .c_after = rewritten("files=30\r\n", "old"),
          .model_only = HOST_MODE_IGNORED},
+        // A NUL byte is kept like any other byte and ends no line.
+        {.name = "nul_byte_in_config", .c_before = {text("CONFIG.SYS", NUL_CONFIG)},
+         .out = done_120,
+         .c_after = rewritten(SHARE_LINE + NUL_CONFIG + DEVICE_120, NUL_CONFIG + DEVICE_120) +
+                    copies_120},
+        // ~TMP.SYS takes the last two clusters; the new file needs both and more, and the old one
+        // frees one: CONFIG.SYS is left as it was.
+        {.name = "new_config_does_not_fit", .c_before = {text("CONFIG.SYS", FULL_CLUSTER_CONFIG)},
+         .sim_options = {"--disk-free", "4096", "--cluster-size", "2048"},
+         .out = until_capacity(MSDOS_5, "120") + error_line("Can't write outfile on drive C:"),
+         .status = 1,
+         .c_after = rewritten(FULL_CLUSTER_CONFIG, FULL_CLUSTER_CONFIG + DEVICE_120),
+         .model_only = "the free space of drive C is a setting of the model"},
         {.name = "config_is_a_folder", .c_before = {folder("CONFIG.SYS")},
          .out = until_capacity(MSDOS_5, "120") + error_line("Can't open outfile on drive C:"),
          .status = 1, .c_after = {folder("CONFIG.SYS")}},
@@ -299,6 +327,20 @@ std::vector<scenario> scenarios() {
          .status = 1,
          .c_after = {text("CONFIG.SYS", new_120), folder("RUV"),
                      copy_of("RUV/QZ5M120A.SYS", "QZ5M120A.SYS")}},
+        // Run from a copy of the distribution in c:\ruv: every file is already in place.
+        {.name = "run_from_c_ruv", .run_in = "RUV", .out = done_120,
+         .c_after = std::vector<file_spec>{text("CONFIG.SYS", new_120), folder("RUV")} +
+                    in_folder("RUV", sample_dist())},
+        {.name = "run_from_c_ruv_without_companion", .dist = dist_of({"INSTALL.COM", "QZ5M120A.SYS"}),
+         .run_in = "RUV",
+         .out = until_copying(MSDOS_5, "120") + error_line("Can't open infile ruvin120.com"),
+         .status = 1,
+         .c_after = std::vector<file_spec>{text("CONFIG.SYS", new_120), folder("RUV")} +
+                    in_folder("RUV", dist_of({"INSTALL.COM", "QZ5M120A.SYS"}))},
+        // Run from another folder of drive C, the copies are made as from the floppy.
+        {.name = "run_from_another_folder_of_c", .run_in = "DIST", .out = done_120,
+         .c_after = fresh_install() + std::vector<file_spec>{folder("DIST")} +
+                    in_folder("DIST", sample_dist())},
         // The driver's copy does not fit: what was written of it is deleted.
         {.name = "drive_c_full_for_the_driver", .sim_options = {"--disk-free", "20000"},
          .out = until_copying(MSDOS_5, "120") +
@@ -463,24 +505,36 @@ struct outcome {
 };
 
 // Sets the row's distribution and drive C up under `root` and runs it on the model.
+// The folder the program runs from: the distribution's, or its folder on drive C.
+std::string prepare(const scenario &s, const std::string &drive_c, const std::string &dist) {
+    create_all(drive_c, s.c_before);
+    if (!s.run_in) {
+        create_all(dist, s.dist);
+        return dist;
+    }
+    create_all(drive_c + "/" + s.run_in, s.dist);
+    make_dir(dist); // an empty drive A
+    return drive_c + "/" + s.run_in;
+}
+
 outcome run_on_model(const scenario &s, const temp_dir &root) {
-    create_all(root / "dist", s.dist);
-    create_all(root / "model-c", s.c_before);
+    std::string cwd = prepare(s, root / "model-c", root / "dist");
     std::vector<std::string> options = {"--drive-c", root / "model-c", "--dos-version",
                                         s.dos_version};
     options.insert(options.end(), s.sim_options.begin(), s.sim_options.end());
     run_result result;
     for (int i = 0; i < s.runs; i++)
-        result = run_sim(root / "dist", options);
+        result = run_sim(cwd, options);
     return {result, take_snapshot(root / "model-c")};
 }
 
 outcome run_under_dosbox(const scenario &s, const temp_dir &root) {
-    create_all(root / "dosbox-c", s.c_before);
-    std::string dist = s.floppy ? build_dir() + "/ruvdisk.img" : root / "dist";
+    prepare(s, root / "dosbox-c", root / "dosbox-a");
+    std::string dist = s.floppy ? build_dir() + "/ruvdisk.img" : root / "dosbox-a";
     // A fixed, high speed: the logo is drawn pixel by pixel, which DOSBox's default speed makes
     // take seconds.
     std::vector<std::string> extra = {"--cycles", "200000"};
+    if (s.run_in) extra.insert(extra.end(), {"--cwd", std::string("C:\\") + s.run_in});
     if (!s.args.empty()) {
         extra.push_back("--");
         extra.insert(extra.end(), s.args.begin(), s.args.end());
