@@ -14,9 +14,15 @@
 
 namespace fs = std::filesystem;
 
-std::string sim_program() { return TEST_BUILD_DIR "/install-sim"; }
-std::string build_dir() { return TEST_BUILD_DIR; }
-std::string source_dir() { return TEST_SOURCE_DIR; }
+std::string sim_program() {
+    return TEST_BUILD_DIR "/install-sim";
+}
+std::string build_dir() {
+    return TEST_BUILD_DIR;
+}
+std::string source_dir() {
+    return TEST_SOURCE_DIR;
+}
 
 temp_dir::temp_dir() {
     std::string pattern = (fs::temp_directory_path() / "ruvtest-XXXXXX").string();
@@ -42,7 +48,9 @@ std::string read_file(const std::string &path) {
     return bytes.str();
 }
 
-bool file_exists(const std::string &path) { return fs::exists(path); }
+bool file_exists(const std::string &path) {
+    return fs::exists(path);
+}
 
 void write_file(const std::string &path, const std::string &bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -50,7 +58,9 @@ void write_file(const std::string &path, const std::string &bytes) {
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-void make_dir(const std::string &path) { fs::create_directories(path); }
+void make_dir(const std::string &path) {
+    fs::create_directories(path);
+}
 
 void copy_file(const std::string &from, const std::string &to) {
     fs::copy_file(from, to, fs::copy_options::overwrite_existing);
@@ -58,9 +68,22 @@ void copy_file(const std::string &from, const std::string &to) {
 
 std::vector<std::string> list_dir(const std::string &path) {
     std::vector<std::string> names;
-    for (auto &entry : fs::directory_iterator(path)) names.push_back(entry.path().filename());
+    for (auto &entry : fs::directory_iterator(path))
+        names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::map<std::string, std::string> read_tree(const std::string &root) {
+    std::map<std::string, std::string> tree;
+    for (auto &entry : fs::recursive_directory_iterator(root)) {
+        std::string path = fs::relative(entry.path(), root).generic_string();
+        if (entry.is_directory())
+            tree[path + "/"] = "";
+        else
+            tree[path] = read_file(entry.path());
+    }
+    return tree;
 }
 
 // Reads both pipes together so that neither can fill up and stall the child.
@@ -99,7 +122,8 @@ run_result run_program(const std::vector<std::string> &argv, const std::string &
         close(err_pipe[0]);
         if (chdir(cwd.c_str()) != 0) _exit(126);
         std::vector<char *> args;
-        for (const std::string &a : argv) args.push_back(const_cast<char *>(a.c_str()));
+        for (const std::string &a : argv)
+            args.push_back(const_cast<char *>(a.c_str()));
         args.push_back(nullptr);
         execvp(args[0], args.data());
         _exit(127);
@@ -120,24 +144,40 @@ run_result run_sim(const std::string &dist, const std::vector<std::string> &args
     return run_program(argv, dist);
 }
 
-run_result run_dosbox(const std::string &dist, const std::string &drive_c,
-                      const std::string &dos_version, const std::vector<std::string> &extra) {
+// Runs tools/NAME (dosbox-run or freedos-run), whose options end with `extra`, and gives the
+// program's status (the last line of the tool's output) and its standard output.
+static run_result run_dos_tool(const std::string &tool_name, std::vector<std::string> argv,
+                               const std::vector<std::string> &extra) {
     temp_dir scratch;
-    std::vector<std::string> argv = {source_dir() + "/tools/dosbox-run", "--drive-c", drive_c,
-                                     "--dist", dist, "--dos-version", dos_version,
-                                     "--out", scratch / "out.txt"};
+    argv.insert(argv.begin(), source_dir() + "/tools/" + tool_name);
+    argv.insert(argv.end(), {"--out", scratch / "out.txt"});
     argv.insert(argv.end(), extra.begin(), extra.end());
     run_result tool = run_program(argv, scratch.path());
     if (tool.status != 0)
-        throw std::runtime_error("dosbox-run failed (" + std::to_string(tool.status) + "): " +
-                                 tool.err + tool.out);
-    // The last line of dosbox-run's output is the program's exit status.
+        throw std::runtime_error(tool_name + " failed (" + std::to_string(tool.status) +
+                                 "): " + tool.err + tool.out);
+    // The last line of the tool's output is the program's exit status.
     std::string text = tool.out;
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
     size_t cut = text.find_last_of('\n');
     run_result result;
     result.status = std::stoi(cut == std::string::npos ? text : text.substr(cut + 1));
     result.out = read_file(scratch / "out.txt");
     result.err = tool.err;
     return result;
+}
+
+run_result run_dosbox(const std::string &dist, const std::string &drive_c,
+                      const std::string &dos_version, const std::vector<std::string> &extra) {
+    return run_dos_tool(
+        "dosbox-run", {"--drive-c", drive_c, "--dist", dist, "--dos-version", dos_version}, extra);
+}
+
+run_result run_freedos(const std::string &dist, const std::string &drive_c,
+                       const std::string &dos_version, const std::vector<std::string> &extra) {
+    return run_dos_tool("freedos-run",
+                        {"--drive-c", drive_c, "--dist", dist, "--dos-version", dos_version,
+                         "--build", build_dir()},
+                        extra);
 }

@@ -1,6 +1,8 @@
-// Test support: temporary folders, files as bytes, and runs of install-sim (the PC model) and of
-// INSTALL.COM under DOSBox (tools/dosbox-run) as child processes.
+// Test support: temporary folders, files as bytes, and runs of install-sim (the PC model), of
+// INSTALL.COM under DOSBox (tools/dosbox-run) and on FreeDOS under QEMU (tools/freedos-run) as
+// child processes.
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,11 +32,14 @@ void make_dir(const std::string &path);
 void copy_file(const std::string &from, const std::string &to);
 // Names in a folder (not . and ..), sorted.
 std::vector<std::string> list_dir(const std::string &path);
+// Every folder (as its path and "/") and file below `root`, by path from `root`, with the files'
+// bytes.
+std::map<std::string, std::string> read_tree(const std::string &root);
 
 struct run_result {
-    int status = -1;     // exit status, or -1 when the process did not exit normally
-    std::string out;     // standard output, bytes as written
-    std::string err;     // standard error
+    int status = -1; // exit status, or -1 when the process did not exit normally
+    std::string out; // standard output, bytes as written
+    std::string err; // standard error
 };
 
 // Runs a program with arguments in the folder `cwd`, capturing its output.
@@ -49,3 +54,12 @@ run_result run_sim(const std::string &dist, const std::vector<std::string> &args
 run_result run_dosbox(const std::string &dist, const std::string &drive_c,
                       const std::string &dos_version = "5.0",
                       const std::vector<std::string> &extra = {});
+
+// The same on FreeDOS under QEMU through tools/freedos-run, which makes drive C a FAT16 disk image
+// from the folder `drive_c` and copies it back afterwards; `extra` are further options of
+// freedos-run ("--free", BYTES; "--write-protect"; "--attrib", "PATH=R"; "--cwd", "C:\\RUV";
+// "--program", NAME; "--", program arguments...). Throws with freedos-run's message when the
+// run could not be made or did not finish.
+run_result run_freedos(const std::string &dist, const std::string &drive_c,
+                       const std::string &dos_version = "5.0",
+                       const std::vector<std::string> &extra = {});

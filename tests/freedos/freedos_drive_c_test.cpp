@@ -1,0 +1,202 @@
+// INSTALL.COM on FreeDOS under QEMU, drive C a real FAT16 disk of 2 KB clusters: the CONFIG.SYS
+// copy back on a drive C that runs out of room, a write-protected drive C, a read-only
+// CONFIG.SYS. CONFIG.SYS is never left cut: it is the old file or the new one.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "harness.h"
+
+namespace {
+
+using tree = std::map<std::string, std::string>;
+
+// Line ends as the installer writes them: LF becomes CR LF.
+std::string dos(const std::string &lines) {
+    std::string out;
+    for (char c : lines) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+std::string until_capacity(const std::string &system) {
+    return dos("Quarvellinstrand - Driver Installation Program\n"
+               "==============================================\n"
+               "\n\tOperating System: " +
+               system + "\n\t    Ruv Capacity: 120 MB\n");
+}
+const std::string MSDOS_5 = "MS-DOS ver.5.0";
+const std::string COMPLETED =
+    until_capacity(MSDOS_5) + dos("Making directory ...\nCopying files ...\n"
+                                  "\nRuv Installation Completed !\n");
+std::string error_line(const std::string &message) {
+    return dos("*** ERROR: " + message + "\n");
+}
+
+const std::string SHARE_LINE = dos("install=c:\\dos\\share.exe\n");
+const std::string DEVICE_120 = dos("device=c:\\ruv\\qz5m120A.sys\n");
+
+// 2040 bytes, one cluster; the first pass's result (~TMP.SYS) takes two, and so does the new file.
+const std::string OLD_CONFIG = "FILES=30\r\nrem " + std::string(2024, '-') + "\r\n";
+const std::string FIRST_PASS = OLD_CONFIG + DEVICE_120;
+const std::string NEW_CONFIG = SHARE_LINE + FIRST_PASS;
+
+// INSTALL.COM with a driver and a companion program of one cluster each.
+void make_small_distribution(const std::string &folder) {
+    make_dir(folder);
+    copy_file(build_dir() + "/dist/INSTALL.COM", folder + "/INSTALL.COM");
+    write_file(folder + "/QZ5M120A.SYS", "driver\r\n");
+    write_file(folder + "/RUVIN120.COM", "companion\r\n");
+}
+
+std::string sample_distribution() {
+    return build_dir() + "/dist";
+}
+
+// The last line of standard output, without its CR LF.
+std::string last_line(const std::string &out) {
+    std::string text = out.substr(0, out.size() >= 2 ? out.size() - 2 : 0);
+    size_t cut = text.rfind('\n');
+    return cut == std::string::npos ? text : text.substr(cut + 1);
+}
+
+std::string describe(const std::string &config) {
+    if (config == OLD_CONFIG) return "the old file";
+    if (config == NEW_CONFIG) return "the new file";
+    return std::to_string(config.size()) + " bytes, neither the old file nor the new one";
+}
+
+// ---- The copy back running out of room ----
+
+// Drive C holds the 2040-byte CONFIG.SYS and `free_clusters` free clusters of 2 KB. The first
+// pass needs 2 of them, the copy back 1 more (emptying CONFIG.SYS frees its one), c:\ruv, the
+// driver and the companion program 1 each.
+struct room_case {
+    int free_clusters;
+    bool new_config; // CONFIG.SYS is the new file afterwards (else the old one)
+    int status;
+};
+
+void PrintTo(const room_case &c, std::ostream *out) {
+    *out << c.free_clusters << " free clusters";
+}
+
+class copy_back_out_of_room : public testing::TestWithParam<room_case> {};
+
+// Also against the PC model with the same free space: standard output, status, drive C.
+TEST_P(copy_back_out_of_room, config_sys_old_or_new_never_cut) {
+    const room_case &c = GetParam();
+    temp_dir dir;
+    make_small_distribution(dir / "dist");
+    make_dir(dir / "c");
+    write_file(dir / "c/CONFIG.SYS", OLD_CONFIG);
+    std::string free_bytes = std::to_string(c.free_clusters * 2048);
+    run_result dos = run_freedos(dir / "dist", dir / "c", "5.0", {"--free", free_bytes});
+
+    std::string config = read_file(dir / "c/CONFIG.SYS");
+    EXPECT_TRUE(config == OLD_CONFIG || config == NEW_CONFIG) << "CONFIG.SYS: " << describe(config);
+    EXPECT_EQ(describe(c.new_config ? NEW_CONFIG : OLD_CONFIG), describe(config));
+    EXPECT_EQ(c.status, dos.status) << dos.out;
+    if (dos.status == 0)
+        EXPECT_EQ(COMPLETED, dos.out);
+    else
+        EXPECT_EQ(last_line(dos.out).rfind("*** ERROR: ", 0), 0u) << dos.out;
+
+    make_dir(dir / "model-c");
+    write_file(dir / "model-c/CONFIG.SYS", OLD_CONFIG);
+    run_result model = run_sim(dir / "dist", {"--drive-c", dir / "model-c", "--dos-version", "5.0",
+                                              "--disk-free", free_bytes});
+    EXPECT_EQ(model.out, dos.out) << "standard output, model then FreeDOS";
+    EXPECT_EQ(model.status, dos.status) << "exit status, model then FreeDOS";
+    EXPECT_TRUE(read_tree(dir / "model-c") == read_tree(dir / "c"))
+        << "drive C differs between the model and FreeDOS";
+}
+
+INSTANTIATE_TEST_SUITE_P(freedos, copy_back_out_of_room,
+                         testing::Values(room_case{0, false, 1}, room_case{1, false, 1},
+                                         room_case{2, false, 1}, room_case{3, true, 1},
+                                         room_case{4, true, 1}, room_case{5, true, 1},
+                                         room_case{6, true, 0}),
+                         [](const testing::TestParamInfo<room_case> &info) {
+                             return "free_clusters_" + std::to_string(info.param.free_clusters);
+                         });
+
+// Two clusters free: ~TMP.SYS takes both, the new file does not fit into the one that emptying
+// CONFIG.SYS would free. The check comes before CONFIG.SYS is touched.
+TEST(freedos_copy_back, new_file_that_does_not_fit_leaves_config_sys_as_it_was) {
+    temp_dir dir;
+    make_dir(dir / "c");
+    write_file(dir / "c/CONFIG.SYS", OLD_CONFIG);
+    run_result dos = run_freedos(sample_distribution(), dir / "c", "5.0", {"--free", "4096"});
+    EXPECT_EQ(until_capacity(MSDOS_5) + error_line("Can't write outfile on drive C:"), dos.out);
+    EXPECT_EQ(1, dos.status);
+    EXPECT_TRUE(read_tree(dir / "c") ==
+                (tree{{"CONFIG.SYS", OLD_CONFIG}, {"~TMP.SYS", FIRST_PASS}}))
+        << "CONFIG.SYS: " << describe(read_file(dir / "c/CONFIG.SYS"));
+}
+
+// ---- A write-protected drive C ----
+
+// The installer's own INT 24h handler answers the write-protect error: "fail" from DOS 3.0 on,
+// "ignore" before (DOS 2.x has no "fail").
+struct protected_case {
+    const char *name;
+    const char *dos_version;
+    const char *system;
+    bool config; // drive C holds a CONFIG.SYS
+    const char *error;
+};
+
+void PrintTo(const protected_case &c, std::ostream *out) {
+    *out << c.name;
+}
+
+class write_protected_drive_c : public testing::TestWithParam<protected_case> {};
+
+TEST_P(write_protected_drive_c, error_line_and_nothing_changed) {
+    const protected_case &c = GetParam();
+    temp_dir dir;
+    make_dir(dir / "c");
+    if (c.config) write_file(dir / "c/CONFIG.SYS", "files=30\r\n");
+    tree before = read_tree(dir / "c");
+    run_result dos =
+        run_freedos(sample_distribution(), dir / "c", c.dos_version, {"--write-protect"});
+    EXPECT_EQ(until_capacity(c.system) + error_line(c.error), dos.out);
+    EXPECT_EQ(1, dos.status);
+    EXPECT_TRUE(read_tree(dir / "c") == before) << "drive C was changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(freedos, write_protected_drive_c,
+                         testing::Values(protected_case{"config_fail", "5.0", "MS-DOS ver.5.0",
+                                                        true, "Can't open outfile on drive C:"},
+                                         protected_case{"no_config_fail", "5.0", "MS-DOS ver.5.0",
+                                                        false, "Can't open outfile on drive C:"},
+                                         protected_case{"config_ignore_dos2", "2.11",
+                                                        "OS/2 ver.2.11", true,
+                                                        "Can't write outfile on drive C:"}),
+                         [](const testing::TestParamInfo<protected_case> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// ---- A read-only CONFIG.SYS ----
+
+// The kernel refuses to open it for writing: the first pass has filled ~TMP.SYS, CONFIG.SYS keeps
+// its bytes and its read-only attribute (the copy back clears the host's owner-write bit).
+TEST(freedos_read_only, config_sys_kept_with_its_attribute) {
+    temp_dir dir;
+    make_dir(dir / "c");
+    write_file(dir / "c/CONFIG.SYS", "files=30\r\n");
+    run_result dos =
+        run_freedos(sample_distribution(), dir / "c", "5.0", {"--attrib", "CONFIG.SYS=R"});
+    EXPECT_EQ(until_capacity(MSDOS_5) + error_line("Can't open outfile on drive C:"), dos.out);
+    EXPECT_EQ(1, dos.status);
+    EXPECT_TRUE(read_tree(dir / "c") ==
+                (tree{{"CONFIG.SYS", "files=30\r\n"}, {"~TMP.SYS", "files=30\r\n" + DEVICE_120}}));
+    struct stat st {};
+    ASSERT_EQ(stat((dir / "c/CONFIG.SYS").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & S_IWUSR, 0u) << "CONFIG.SYS lost its read-only attribute";
+}
+
+} // namespace
