@@ -11,13 +11,12 @@ all: build
 deps:
 	@tools/install-deps
 
+# The build's own lines go to BUILD/build.log and are shown only when it fails.
 build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) -- --no-print-directory
+	@tools/quiet-build $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 build-asan: deps
-	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON >/dev/null
-	@cmake --build $(ASAN_BUILD) -j $(JOBS) -- --no-print-directory
+	@tools/quiet-build $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON
 
 demo: build
 	@tools/demo $(BUILD)
