@@ -3,7 +3,8 @@
 // Conventions of the model:
 // - A host entry is visible only when its name is a valid 8.3 name; it is matched without case
 //   and reported in upper case. Entries the model creates get upper-case host names.
-// - Directory order is by upper-case name.
+// - Directory order is by upper-case name; in the current directory it can be given instead
+//   (sim_options::dir_order, a floppy image's order).
 // - Read-only: the host file's owner-write bit is clear. Hidden: its sticky bit (S_ISVTX) is set.
 //   System: its set-group-ID bit (S_ISGID) is set.
 // - Paths: "c:" (or "C:") is drive C; a path without a drive, or with "a:", is the current
@@ -76,6 +77,18 @@ bool sim_read_only(const std::string &host_path) {
     return stat(host_path.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR);
 }
 
+// Where an entry stands in the directory: its place in the given order, then by name.
+static void sort_in_directory_order(const std::string &host_dir, std::vector<sim_entry> &entries) {
+    const std::vector<std::string> &order = sim_settings().dir_order;
+    bool given = !order.empty() && host_dir == sim_settings().current_dir;
+    auto place = [&](const sim_entry &e) {
+        size_t i = given ? std::find(order.begin(), order.end(), e.dos_name) - order.begin() : 0;
+        return std::make_pair(i, e.dos_name);
+    };
+    std::sort(entries.begin(), entries.end(),
+              [&](const sim_entry &a, const sim_entry &b) { return place(a) < place(b); });
+}
+
 std::vector<sim_entry> sim_list(const std::string &host_dir) {
     std::vector<sim_entry> entries;
     DIR *dir = opendir(host_dir.c_str());
@@ -93,8 +106,7 @@ std::vector<sim_entry> sim_list(const std::string &host_dir) {
                            (uint32_t)st.st_size, (long)st.st_mtime});
     }
     closedir(dir);
-    std::sort(entries.begin(), entries.end(),
-              [](const sim_entry &a, const sim_entry &b) { return a.dos_name < b.dos_name; });
+    sort_in_directory_order(host_dir, entries);
     return entries;
 }
 

@@ -11,6 +11,9 @@
 struct sim_options {
     std::string drive_c;     // host folder that is drive C (required)
     std::string current_dir; // host folder that is the current directory; "" = working directory
+    // The current directory's DOS names in directory order (a floppy image's); names not in it
+    // come after them. Empty: by name.
+    std::vector<std::string> dir_order;
     uint8_t dos_major = 5, dos_minor = 0;
     long fail_call = 0;           // the Nth counted DOS call fails (0: none)
     bool trace_calls = false;     // one line per counted call on standard error

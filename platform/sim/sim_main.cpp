@@ -7,6 +7,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "sim_floppy.h"
 #include "sim_machine.h"
 
 extern "C" void program_entry();
@@ -14,8 +15,9 @@ extern "C" void program_entry();
 static const char USAGE[] =
     "usage: install-sim --drive-c DIR [--dos-version MAJOR.MINOR] [--screenshot FILE.png]\n"
     "                   [--fail-call N] [--trace-calls] [--disk-free BYTES]\n"
-    "                   [--cluster-size BYTES]\n"
-    "Runs the installer with the working directory as its current directory.\n";
+    "                   [--cluster-size BYTES] [--dist DIR|FILE.img]\n"
+    "Runs the installer with the distribution (default: the working directory) as its current\n"
+    "directory; a floppy image's files are seen in the image's directory order.\n";
 
 [[noreturn]] static void bad_usage(const std::string &message) {
     std::fprintf(stderr, "install-sim: %s\n", message.c_str());
@@ -79,7 +81,8 @@ static sim_options parse_options(int argc, char **argv) {
             continue;
         }
         if (option != "--drive-c" && option != "--dos-version" && option != "--screenshot" &&
-            option != "--fail-call" && option != "--disk-free" && option != "--cluster-size")
+            option != "--fail-call" && option != "--disk-free" && option != "--cluster-size" &&
+            option != "--dist")
             bad_usage("unknown option '" + option + "' (see --help)");
         if (i + 1 >= argc) bad_usage(option + " needs a value");
         const char *value = argv[++i];
@@ -96,6 +99,9 @@ static sim_options parse_options(int argc, char **argv) {
                 bad_usage("--cluster-size needs a power of two from 512 to 65536, not '" +
                           std::string(value) + "'");
             options.cluster_size = (uint32_t)size;
+        } else if (option == "--dist") {
+            std::string problem = sim_use_distribution(value, options);
+            if (!problem.empty()) bad_usage("--dist " + std::string(value) + ": " + problem);
         } else if (option == "--fail-call")
             options.fail_call = (long)parse_number(option, value, 1);
         else
