@@ -1,0 +1,117 @@
+// ruvdist floppy DIST OUT.img [--size KB]: the distribution folder checked, then written to a
+// FAT12 floppy image with its files in the order of their names (the order in which the model
+// lists the folder, so that a check of the folder holds for the floppy), and the image's root
+// directory listed as DOS sees it.
+#include <cstdio>
+#include <fstream>
+#include <sys/stat.h>
+
+#include "commands.h"
+#include "dist_findings.h"
+#include "floppy_writer.h"
+#include "platform/dos.h"
+
+namespace {
+
+std::string with_commas(unsigned long long n) {
+    std::string digits = std::to_string(n), text;
+    for (size_t i = 0; i < digits.size(); i++) {
+        if (i && (digits.size() - i) % 3 == 0) text += ',';
+        text += digits[i];
+    }
+    return text;
+}
+
+// The root directory in the manner of DOS's DIR, in directory order.
+void list_image(const std::string &path, const floppy_image &image, int kilobytes) {
+    std::printf("%s: %d KB floppy, volume %s; the root directory as DOS lists it:\n", path.c_str(),
+                kilobytes, image.label.empty() ? "(none)" : image.label.c_str());
+    unsigned long long total = 0;
+    for (const floppy_entry &e : image.root) {
+        size_t dot = e.dos_name.find('.');
+        std::string base = e.dos_name.substr(0, dot);
+        std::string ext = dot == std::string::npos ? "" : e.dos_name.substr(dot + 1);
+        std::string size = e.attrib & DOS_ATTR_DIRECTORY ? "<DIR>" : with_commas(e.size);
+        std::printf("%-8s %-3s %13s %02d-%02d-%04d %2d:%02d\n", base.c_str(), ext.c_str(),
+                    size.c_str(), (e.date >> 5) & 15, e.date & 31, (e.date >> 9) + 1980,
+                    e.time >> 11, (e.time >> 5) & 63);
+        total += e.size;
+    }
+    std::printf("%9zu file(s) %13s bytes\n", image.root.size(), with_commas(total).c_str());
+    std::printf("%23s bytes free\n", with_commas(image.free_bytes).c_str());
+}
+
+} // namespace
+
+int floppy_command(const std::vector<std::string> &args) {
+    std::vector<std::string> positional;
+    int kilobytes = 1440;
+    for (size_t i = 0; i < args.size(); i++) {
+        if (args[i] == "--size") {
+            if (i + 1 >= args.size()) return usage_error("--size needs 360, 720, 1200 or 1440");
+            const std::string &value = args[++i];
+            kilobytes = value == "360"    ? 360
+                        : value == "720"  ? 720
+                        : value == "1200" ? 1200
+                        : value == "1440" ? 1440
+                                          : 0;
+            if (!kilobytes)
+                return usage_error("--size needs 360, 720, 1200 or 1440, not '" + value + "'");
+        } else if (args[i].rfind("--", 0) == 0) {
+            return usage_error("unknown option '" + args[i] + "' for floppy");
+        } else {
+            positional.push_back(args[i]);
+        }
+    }
+    if (positional.size() != 2)
+        return usage_error("floppy needs a folder and an image: ruvdist floppy DIST OUT.img");
+    const std::string &folder = positional[0], &out = positional[1];
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return usage_error(folder + ": not a folder; floppy takes the distribution's folder");
+
+    distribution dist;
+    std::string problem = load_distribution(folder, dist);
+    if (!problem.empty()) return usage_error(folder + ": " + problem);
+    std::vector<finding> findings = check_distribution(dist);
+    std::vector<floppy_file> files;
+    for (const dist_file &f : dist.files) {
+        if (f.directory) {
+            findings.insert(findings.begin(),
+                            {true, f.dos_name, "a folder; the floppy takes only files"});
+            continue;
+        }
+        uint8_t attrib = DOS_ATTR_ARCHIVE | (f.read_only ? DOS_ATTR_READ_ONLY : 0) |
+                         (f.hidden ? DOS_ATTR_HIDDEN : 0) | (f.system ? DOS_ATTR_SYSTEM : 0);
+        struct stat fs;
+        time_t mtime = stat(f.host_path.c_str(), &fs) == 0 ? fs.st_mtime : 0;
+        files.push_back({f.dos_name, read_bytes(f.host_path), attrib, mtime});
+    }
+    print_findings(findings, stderr);
+    if (has_error(findings)) {
+        std::fprintf(stderr, "ruvdist: %s not written: the distribution has errors\n", out.c_str());
+        return 1;
+    }
+    const floppy_format &format = *floppy_format_of(kilobytes);
+    problem = fit_problem(format, files);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "ruvdist: %s not written: %s\n", out.c_str(), problem.c_str());
+        return 1;
+    }
+    std::ofstream image_file(out, std::ios::binary | std::ios::trunc);
+    image_file << floppy_bytes(format, "RUVDISK", files);
+    image_file.close();
+    if (!image_file) {
+        std::fprintf(stderr, "ruvdist: %s: cannot be written\n", out.c_str());
+        return 1;
+    }
+    floppy_image image;
+    problem = read_floppy(out, image);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "ruvdist: %s: written, but does not read back: %s\n", out.c_str(),
+                     problem.c_str());
+        return 1;
+    }
+    list_image(out, image, kilobytes);
+    return 0;
+}

@@ -1,0 +1,34 @@
+// ruvdist: the distributor's tool for the Ruv driver installation.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+
+static const char USAGE[] =
+    "usage: ruvdist logo IN.png OUT.bmp [--preview SCREEN.png]\n"
+    "       ruvdist check DIST\n"
+    "       ruvdist floppy DIST OUT.img [--size 360|720|1200|1440]\n"
+    "logo:   a PNG of at most 640x479 into the logo bitmap RUVLOGO.BMP\n"
+    "check:  the installer on the PC model for each DOS version, from a folder or a floppy image\n"
+    "floppy: the distribution folder, checked, as a floppy image\n";
+
+int usage_error(const std::string &text) {
+    std::fprintf(stderr, "ruvdist: %s\n", text.c_str());
+    return 2;
+}
+
+int main(int argc, char **argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) return usage_error("a command is needed: logo, check or floppy (see --help)");
+    std::string command = args[0];
+    args.erase(args.begin());
+    if (command == "--help" || command == "help") {
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
+    if (command == "logo") return logo_command(args);
+    if (command == "check") return check_command(args);
+    if (command == "floppy") return floppy_command(args);
+    return usage_error("unknown command '" + command + "' (see --help)");
+}
