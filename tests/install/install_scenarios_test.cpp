@@ -4,10 +4,12 @@
 //
 // Every row runs on the PC model (install-sim). Every row that DOSBox can set up also runs there,
 // as INSTALL.COM, and DOSBox's output, status and whole drive C must equal the model's as well
-// as the expected ones.
+// as the expected ones. So does every row that FreeDOS under QEMU can set up, on real FAT disks:
+// attributes through tools/freedos-run's --attrib, the model's free space through its --free.
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -199,15 +201,16 @@ struct scenario {
     std::vector<file_spec> c_before = {};        // drive C before the (first) run
     const char *dos_version = "5.0";
     std::vector<std::string> sim_options = {}; // further install-sim options
-    std::vector<std::string> args = {};        // INSTALL.COM's command line (DOSBox only)
+    std::vector<std::string> args = {};        // INSTALL.COM's command line (DOS runs only)
     int runs = 1;                              // runs one after the other on the same drive C
-    bool floppy = false;                       // DOSBox runs from build/ruvdisk.img
+    bool floppy = false;                       // DOS runs from build/ruvdisk.img
     // The distribution is put into this folder of drive C, and the program runs from there.
     const char *run_in = nullptr;
     std::string out; // standard output of the (last) run
     int status = 0;
-    std::vector<file_spec> c_after = {}; // everything on drive C afterwards
-    const char *model_only = nullptr;    // why the row does not run under DOSBox
+    std::vector<file_spec> c_after = {};  // everything on drive C afterwards
+    const char *model_only = nullptr;     // why the row does not run under DOSBox
+    const char *not_on_freedos = nullptr; // why the row does not run on FreeDOS
 };
 
 const char *const SAME_BRANCH =
@@ -415,6 +418,13 @@ std::vector<scenario> dosbox_scenarios() {
     return rows;
 }
 
+std::vector<scenario> freedos_scenarios() {
+    std::vector<scenario> rows;
+    for (const scenario &s : scenarios())
+        if (!s.not_on_freedos) rows.push_back(s);
+    return rows;
+}
+
 // ---- Setting up, running and looking at drive C ----
 
 void create(const std::string &root, const file_spec &f) {
@@ -545,6 +555,47 @@ outcome run_under_dosbox(const scenario &s, const temp_dir &root) {
     return {result, take_snapshot(root / "dosbox-c")};
 }
 
+// freedos-run's options for the row: the files' attributes (the distribution's on drive A, or in
+// its folder of drive C), the model's free space, the folder the program runs from.
+std::vector<std::string> freedos_options(const scenario &s) {
+    std::vector<std::string> options;
+    auto attributes = [&](const file_spec &f, const std::string &where) {
+        std::string letters =
+            std::string(f.attributes & read_only ? "R" : "") + (f.attributes & hidden ? "H" : "");
+        if (!letters.empty())
+            options.insert(options.end(), {"--attrib", where + f.path + "=" + letters});
+    };
+    for (const file_spec &f : s.c_before)
+        attributes(f, "C:");
+    for (const file_spec &f : s.dist)
+        attributes(f, s.run_in ? std::string("C:") + s.run_in + "/" : "A:");
+    for (size_t i = 0; i < s.sim_options.size(); i += 2) {
+        const std::string &option = s.sim_options[i];
+        const std::string value = i + 1 < s.sim_options.size() ? s.sim_options[i + 1] : "";
+        if (option == "--disk-free")
+            options.insert(options.end(), {"--free", value});
+        else if (option != "--cluster-size" || value != "2048") // drive C's clusters are 2 KB
+            throw std::runtime_error("install-sim option " + option + " " + value +
+                                     " has no FreeDOS form: give the row a not_on_freedos reason");
+    }
+    if (s.run_in) options.insert(options.end(), {"--cwd", std::string("C:\\") + s.run_in});
+    if (!s.args.empty()) {
+        options.push_back("--");
+        options.insert(options.end(), s.args.begin(), s.args.end());
+    }
+    return options;
+}
+
+outcome run_on_freedos(const scenario &s, const temp_dir &root) {
+    prepare(s, root / "freedos-c", root / "freedos-a");
+    std::string dist = s.floppy ? build_dir() + "/ruvdisk.img" : root / "freedos-a";
+    std::vector<std::string> options = freedos_options(s);
+    run_result result;
+    for (int i = 0; i < s.runs; i++)
+        result = run_freedos(dist, root / "freedos-c", s.dos_version, options);
+    return {result, take_snapshot(root / "freedos-c")};
+}
+
 void expect_outcome(const scenario &s, const outcome &o, const char *where) {
     SCOPED_TRACE(where);
     EXPECT_EQ(visible(s.out, 100000), visible(o.result.out, 100000)) << "standard output";
@@ -559,6 +610,7 @@ std::string row_name(const testing::TestParamInfo<scenario> &info) {
 
 class installer_on_model : public testing::TestWithParam<scenario> {};
 class installer_under_dosbox : public testing::TestWithParam<scenario> {};
+class installer_under_freedos : public testing::TestWithParam<scenario> {};
 
 TEST_P(installer_on_model, scenario) {
     const scenario &s = GetParam();
@@ -580,8 +632,24 @@ TEST_P(installer_under_dosbox, scenario) {
     expect_outcome(s, dosbox, "under DOSBox");
 }
 
+// The same on a real DOS kernel: FreeDOS under QEMU, drive C a FAT16 disk image.
+TEST_P(installer_under_freedos, scenario) {
+    const scenario &s = GetParam();
+    temp_dir root;
+    outcome model = run_on_model(s, root);
+    outcome freedos = run_on_freedos(s, root);
+    EXPECT_EQ(visible(model.result.out, 100000), visible(freedos.result.out, 100000))
+        << "standard output, model then FreeDOS";
+    EXPECT_EQ(model.result.status, freedos.result.status) << "exit status, model then FreeDOS";
+    std::string diff = differences(model.drive_c, freedos.drive_c);
+    EXPECT_TRUE(diff.empty()) << "drive C, model as expected, FreeDOS as actual:\n" << diff;
+    expect_outcome(s, freedos, "on FreeDOS");
+}
+
 INSTANTIATE_TEST_SUITE_P(install, installer_on_model, testing::ValuesIn(scenarios()), row_name);
 INSTANTIATE_TEST_SUITE_P(install, installer_under_dosbox, testing::ValuesIn(dosbox_scenarios()),
+                         row_name);
+INSTANTIATE_TEST_SUITE_P(install, installer_under_freedos, testing::ValuesIn(freedos_scenarios()),
                          row_name);
 
 } // namespace
