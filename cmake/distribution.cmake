@@ -16,9 +16,12 @@ add_custom_command(OUTPUT ${DIST_STAMP}
     COMMAND ${CMAKE_COMMAND} -E touch ${DIST_STAMP}
     DEPENDS ${DIST_SOURCES} install_com ruvin120_com
     VERBATIM)
+# The floppy: ruvdist checks the folder, writes the image and lists it (into ruvdisk.txt).
 set(FLOPPY_IMAGE ${CMAKE_BINARY_DIR}/ruvdisk.img)
 add_custom_command(OUTPUT ${FLOPPY_IMAGE}
-    COMMAND ${CMAKE_SOURCE_DIR}/tools/make-floppy ${FLOPPY_IMAGE} ${DIST_SOURCES}
-    DEPENDS ${DIST_SOURCES} install_com ruvin120_com ${CMAKE_SOURCE_DIR}/tools/make-floppy
+    COMMAND sh -c "\"$1\" floppy \"$2\" \"$3\" > \"$4\"" ruvdist $<TARGET_FILE:ruvdist>
+            ${DIST_DIR} ${FLOPPY_IMAGE} ${CMAKE_BINARY_DIR}/ruvdisk.txt
+    BYPRODUCTS ${CMAKE_BINARY_DIR}/ruvdisk.txt
+    DEPENDS ${DIST_STAMP} ruvdist
     VERBATIM)
 add_custom_target(distribution ALL DEPENDS ${DIST_STAMP} ${FLOPPY_IMAGE})
