@@ -21,9 +21,13 @@ build-asan: deps
 demo: build
 	@tools/demo $(BUILD)
 
+# Without the FreeDOS boot floppy the tests labelled freedos are left out, with one line that says
+# where it goes; RUV_REQUIRE_FREEDOS=1 (CI) makes its absence an error.
 test: build build-asan
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE dosbox
+	@if tools/freedos-run --check-floppy; then lane=; else [ -z "$$RUV_REQUIRE_FREEDOS" ] || exit 1; lane="-LE freedos"; fi; \
+	echo ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) $$lane; \
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) $$lane
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE 'dosbox|freedos'
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
