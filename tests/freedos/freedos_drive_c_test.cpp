@@ -140,13 +140,14 @@ TEST(freedos_copy_back, new_file_that_does_not_fit_leaves_config_sys_as_it_was) 
 // ---- A write-protected drive C ----
 
 // The installer's own INT 24h handler answers the write-protect error: "fail" from DOS 3.0 on,
-// "ignore" before (DOS 2.x has no "fail").
+// "ignore" before (DOS 2.x has no "fail"). With "ignore" DOS reports the write done although
+// nothing reached the disk; the run must still end with an error.
 struct protected_case {
     const char *name;
     const char *dos_version;
     const char *system;
-    bool config; // drive C holds a CONFIG.SYS
-    const char *error;
+    bool config;       // drive C holds a CONFIG.SYS
+    const char *error; // the error line; null: any line that begins with "*** ERROR: "
 };
 
 void PrintTo(const protected_case &c, std::ostream *out) {
@@ -163,7 +164,12 @@ TEST_P(write_protected_drive_c, error_line_and_nothing_changed) {
     tree before = read_tree(dir / "c");
     run_result dos =
         run_freedos(sample_distribution(), dir / "c", c.dos_version, {"--write-protect"});
-    EXPECT_EQ(until_capacity(c.system) + error_line(c.error), dos.out);
+    if (c.error) {
+        EXPECT_EQ(until_capacity(c.system) + error_line(c.error), dos.out);
+    } else {
+        EXPECT_EQ(dos.out.rfind(until_capacity(c.system), 0), 0u) << dos.out;
+        EXPECT_EQ(last_line(dos.out).rfind("*** ERROR: ", 0), 0u) << dos.out;
+    }
     EXPECT_EQ(1, dos.status);
     EXPECT_TRUE(read_tree(dir / "c") == before) << "drive C was changed";
 }
@@ -175,7 +181,9 @@ INSTANTIATE_TEST_SUITE_P(freedos, write_protected_drive_c,
                                                         false, "Can't open outfile on drive C:"},
                                          protected_case{"config_ignore_dos2", "2.11",
                                                         "OS/2 ver.2.11", true,
-                                                        "Can't write outfile on drive C:"}),
+                                                        "Can't write outfile on drive C:"},
+                                         protected_case{"no_config_ignore_dos2", "2.11",
+                                                        "OS/2 ver.2.11", false, nullptr}),
                          [](const testing::TestParamInfo<protected_case> &info) {
                              return std::string(info.param.name);
                          });
