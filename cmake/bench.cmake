@@ -1,4 +1,17 @@
-# BENCH.COM: the logo drawing benchmark (tools/bench-logo runs it under DOSBox).
+# The logo benchmarks (tools/bench-logo runs them under DOSBox):
+#   BENCH.COM     the logo step, the per-pixel step it replaced and the floor, timed with the PIT;
+#   INSTTIME.COM  times a whole program run through DOS exec (INSTALL.COM, INSTPIX.COM);
+#   INSTPIX.COM   the installer with the per-pixel logo step, for the same timing.
+set(BENCH_CLOCK_SOURCES bench/pit_clock.cpp bench/bench_report.cpp)
 add_dos_com(bench_com OUTPUT BENCH.COM
-    SOURCES bench/logo_bench.cpp logo/show_logo.cpp logo/attr_palette.cpp installer/run_state.cpp
+    SOURCES bench/logo_bench.cpp bench/per_pixel_logo.cpp ${BENCH_CLOCK_SOURCES}
+            logo/show_logo.cpp logo/attr_palette.cpp installer/run_state.cpp
+            ${PLATFORM_COMMON_SOURCES} ${DOS_BACKEND_SOURCES})
+add_dos_com(insttime_com OUTPUT INSTTIME.COM
+    SOURCES bench/install_timer.cpp ${BENCH_CLOCK_SOURCES} platform/dos/crt0.S
+            platform/dos/dos_result.cpp platform/dos/dos_files.cpp platform/dos/ports.cpp)
+set(per_pixel_install_sources ${STEP_SOURCES})
+list(REMOVE_ITEM per_pixel_install_sources logo/show_logo.cpp)
+add_dos_com(instpix_com OUTPUT INSTPIX.COM
+    SOURCES ${per_pixel_install_sources} bench/per_pixel_install.cpp bench/per_pixel_logo.cpp
             ${PLATFORM_COMMON_SOURCES} ${DOS_BACKEND_SOURCES})
