@@ -59,14 +59,14 @@ std::vector<finding> check_logo(const std::string &name, const std::string &file
     if (h.signature != "BM") layout.push_back("no BM signature");
     if (h.info_size != 40)
         layout.push_back("an information header of " + std::to_string(h.info_size) +
-                         " bytes, not 40");
-    if (h.bits != 4) layout.push_back(std::to_string(h.bits) + " bits a pixel, not 4");
+                         " bytes (not 40)");
+    if (h.bits != 4) layout.push_back(std::to_string(h.bits) + " bits a pixel (not 4)");
     if (h.compression != 0) layout.push_back("compressed pixels");
     if (h.data_offset != LOGO_HEADER_SIZE)
-        layout.push_back("pixel data at offset " + std::to_string(h.data_offset) + ", not 118");
+        layout.push_back("pixel data at offset " + std::to_string(h.data_offset) + " (not 118)");
     if (!layout.empty()) {
         error(joined(layout, ", ") +
-              "; the installer reads 4-bit pixels right after a 118-byte header (ruvdist logo "
+              ": the installer reads 4-bit pixels right after a 118-byte header (ruvdist logo "
               "makes such a file)");
         return out;
     }

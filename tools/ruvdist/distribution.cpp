@@ -48,7 +48,12 @@ const dist_file *find_file(const distribution &dist, const std::string &dos_name
 static void load_folder(const std::string &path, distribution &dist) {
     dist.folder = fs::absolute(path).lexically_normal().string();
     if (dist.folder.size() > 1 && dist.folder.back() == '/') dist.folder.pop_back();
-    for (const sim_entry &e : sim_list(dist.folder)) {
+    // Names that are one for DOS come one after the other; the first by host name is kept.
+    std::vector<sim_entry> entries = sim_list(dist.folder);
+    std::sort(entries.begin(), entries.end(), [](const sim_entry &a, const sim_entry &b) {
+        return a.dos_name != b.dos_name ? a.dos_name < b.dos_name : a.host_name < b.host_name;
+    });
+    for (const sim_entry &e : entries) {
         dist_file f;
         f.dos_name = e.dos_name;
         f.host_path = dist.folder + "/" + e.host_name;

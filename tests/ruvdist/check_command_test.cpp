@@ -1,0 +1,275 @@
+// ruvdist check on distribution folders and floppy images: the table of what the installer does
+// on the PC model for each DOS version row, and the errors (status 1) and warnings (status 0),
+// one line each, naming the file.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
+
+#include "dist_fixtures.h"
+
+namespace {
+
+const std::string SAMPLE_TABLE =
+    "DOS version    driver file   capacity  companion     result\n"
+    "5.x and 4.x    QZ5M120A.SYS  120 MB    RUVIN120.COM  installed\n"
+    "3.x            QZ5M120A.SYS  120 MB    RUVIN120.COM  installed\n"
+    "DR DOS 3.31    QZ6D120A.SYS  120 MB    RUVIN120.COM  installed\n"
+    "2.x (OS/2)     QZ2O120A.SYS  120 MB    RUVIN120.COM  installed\n"
+    "6.0 and later  -             -         -             Can't find the driver: qzxx????.sys !\n";
+
+TEST(ruvdist_check, the_sample_distribution_installs_under_every_dos_with_a_family) {
+    temp_dir dir;
+    sample_dist(dir / "dist");
+    run_result r = run_ruvdist({"check", dir / "dist"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, dir / "dist" +
+                         ": folder, in name order, as the installer sees it on the PC "
+                         "model\n" +
+                         SAMPLE_TABLE);
+}
+
+TEST(ruvdist_check, the_sample_floppy_gives_the_same_table) {
+    run_result r = run_ruvdist({"check", build_dir() + "/ruvdisk.img"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, build_dir() +
+                         "/ruvdisk.img: floppy image, in its directory order, as the "
+                         "installer sees it on the PC model\n" +
+                         SAMPLE_TABLE);
+}
+
+// A distribution folder as a row makes it from the sample: files left out, files added.
+struct check_row {
+    const char *name;
+    std::vector<std::string> leave_out;
+    std::function<void(const std::string &dist)> add;
+    int status;
+    std::vector<std::string> messages; // standard error, line by line
+};
+void PrintTo(const check_row &row, std::ostream *out) {
+    *out << row.name;
+}
+
+void add_driver(const std::string &dist, const std::string &name, unsigned seed,
+                bool companion = true) {
+    write_file(dist + "/" + name, driver_bytes(3000 + seed, seed));
+    if (companion) copy_file(dist + "/RUVIN120.COM", dist + "/RUVIN" + name.substr(4, 3) + ".COM");
+}
+
+// A logo as ImageMagick writes it from a drawing of 4-bit BMP3 colours.
+std::function<void(const std::string &)> imagemagick_logo(std::vector<std::string> drawing,
+                                                          const std::string &format = "BMP3") {
+    return [drawing, format](const std::string &dist) {
+        std::vector<std::string> args = drawing;
+        args.push_back(format + ":" + dist + "/RUVLOGO.BMP");
+        convert(args);
+    };
+}
+
+const check_row ROWS[] = {
+    {"no_installer",
+     {"INSTALL.COM"},
+     nullptr,
+     1,
+     {"error: INSTALL.COM: missing; the distribution has no installer"}},
+    {"driver_without_companion",
+     {"QZ5M120A.SYS"},
+     [](const std::string &d) { add_driver(d, "QZ5M200A.SYS", 1, false); },
+     1,
+     {"error: QZ5M200A.SYS: its companion RUVIN200.COM is missing; the installer would stop "
+      "after rewriting CONFIG.SYS"}},
+    {"name_not_8_3",
+     {},
+     [](const std::string &d) { write_file(d + "/ruvlogo-1.bmp", "x"); },
+     1,
+     {"error: ruvlogo-1.bmp: not an 8.3 name (at most 8 characters, a dot, at most 3); DOS never "
+      "sees it"}},
+    {"one_name_twice_for_dos",
+     {},
+     [](const std::string &d) { copy_file(d + "/QZ2O120A.SYS", d + "/qz2o120a.sys"); },
+     1,
+     {"error: qz2o120a.sys: a second file named QZ2O120A.SYS for DOS; DOS has one name for both"}},
+    {"two_drivers_of_one_family",
+     {},
+     [](const std::string &d) { add_driver(d, "QZ5M200A.SYS", 2); },
+     0,
+     {"warning: QZ5M120A.SYS, QZ5M200A.SYS: 2 drivers of family 5m; DOS takes QZ5M120A.SYS, the "
+      "first by name (ruvdist floppy keeps that order)"}},
+    {"family_without_driver",
+     {"QZ2O120A.SYS"},
+     nullptr,
+     0,
+     {"warning: QZ2O????.SYS: no driver of family 2o; under OS/2 (DOS 2.x) the run ends \"Can't "
+      "find the driver: qz2o????.sys !\""}},
+    {"driver_name_too_short",
+     {},
+     [](const std::string &d) { write_file(d + "/QZ6D12.SYS", "x"); },
+     0,
+     {"warning: QZ6D12.SYS: base name shorter than 8 characters; the installer passes it over"}},
+    {"unknown_family",
+     {},
+     [](const std::string &d) { add_driver(d, "QZ7X130A.SYS", 3); },
+     0,
+     {"warning: QZ7X130A.SYS: family 7x is none that the installer looks for (5m, 6d, 2o); no "
+      "DOS version takes it"}},
+    {"hidden_driver",
+     {},
+     [](const std::string &d) {
+         add_driver(d, "QZ5M200A.SYS", 4);
+         chmod((d + "/QZ5M200A.SYS").c_str(), 01644);
+     },
+     0,
+     {"warning: QZ5M200A.SYS: hidden; the installer's search does not see it"}},
+    {"no_logo",
+     {"RUVLOGO.BMP"},
+     nullptr,
+     0,
+     {"warning: RUVLOGO.BMP: missing; the installer runs in text mode, without a logo"}},
+    {"logo_of_24_bits",
+     {"RUVLOGO.BMP"},
+     imagemagick_logo({"-size", "64x32", "xc:#0000FF", "-type", "TrueColor"}),
+     1,
+     {"error: RUVLOGO.BMP: 24 bits a pixel (not 4), pixel data at offset 54 (not 118): the "
+      "installer reads 4-bit pixels right after a 118-byte header (ruvdist logo makes such a "
+      "file)"}},
+    {"logo_short_of_data",
+     {"RUVLOGO.BMP"},
+     [](const std::string &d) {
+         imagemagick_logo({"-size", "64x32", "xc:#0000FF", "-fill", "#FFFF00", "-draw",
+                           "rectangle 0,0 10,10", "-fill", "#FF0000", "-draw",
+                           "rectangle 20,0 30,10", "-colors", "16", "-type", "Palette", "-compress",
+                           "none"})(d);
+         write_file(d + "/RUVLOGO.BMP", read_file(d + "/RUVLOGO.BMP").substr(0, 118 + 1000));
+     },
+     1,
+     {"error: RUVLOGO.BMP: 1000 bytes of pixel data, but the installer reads 1024 for 64x32"}},
+    {"logo_shorter_than_its_header",
+     {"RUVLOGO.BMP"},
+     [](const std::string &d) {
+         write_file(d + "/RUVLOGO.BMP",
+                    read_file(build_dir() + "/dist/RUVLOGO.BMP").substr(0, 117));
+     },
+     1,
+     {"error: RUVLOGO.BMP: 117 bytes, shorter than the 118-byte header; the installer shows no "
+      "logo"}},
+    {"logo_width_shears",
+     {"RUVLOGO.BMP"},
+     imagemagick_logo({"-size", "301x20", "xc:#0000FF", "-fill", "#FFFF00", "-draw",
+                       "rectangle 0,0 10,10", "-fill", "#FF0000", "-draw", "rectangle 20,0 30,10",
+                       "-colors", "16", "-type", "Palette", "-compress", "none"}),
+     0,
+     {"warning: RUVLOGO.BMP: width 301: the installer reads the rows without the standard "
+      "padding, so it or other programs show them shifted (use a width that is a multiple of "
+      "8)"}},
+    {"logo_colours_change",
+     {"RUVLOGO.BMP"},
+     imagemagick_logo({"-size", "64x32", "xc:#0000AA", "-fill", "#FFFFFF", "-draw",
+                       "rectangle 0,0 10,10", "-fill", "#F8F8F8", "-draw", "rectangle 20,0 30,10",
+                       "-colors", "16", "-type", "Palette", "-compress", "none"}),
+     0,
+     {"warning: RUVLOGO.BMP: palette entry 0, bytes 00 00 AA, shows on the screen as 00 00 55",
+      "warning: RUVLOGO.BMP: palette entry 1, bytes F8 F8 F8, shows on the screen as AA AA AA"}},
+    {"logo_larger_than_the_screen",
+     {"RUVLOGO.BMP"},
+     imagemagick_logo({"-size", "640x480", "xc:#0000FF", "-fill", "#FFFF00", "-draw",
+                       "rectangle 0,0 10,10", "-fill", "#FF0000", "-draw", "rectangle 20,0 30,10",
+                       "-colors", "16", "-type", "Palette", "-compress", "none"}),
+     0,
+     {"warning: RUVLOGO.BMP: 640x480 is larger than the screen shows (640x479); the rest is cut "
+      "off"}},
+};
+
+class ruvdist_check_findings : public testing::TestWithParam<check_row> {};
+
+TEST_P(ruvdist_check_findings, are_one_line_each_with_the_status) {
+    const check_row &row = GetParam();
+    temp_dir dir;
+    std::string dist = dir / "dist";
+    sample_dist(dist, row.leave_out);
+    if (row.add) row.add(dist);
+    run_result r = run_ruvdist({"check", dist});
+    EXPECT_EQ(r.status, row.status);
+    EXPECT_EQ(lines_of(r.err), row.messages);
+    EXPECT_EQ(table_row(r.out, "DOS version").size(), 5u) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(, ruvdist_check_findings, testing::ValuesIn(ROWS),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ruvdist_check, a_missing_companion_shows_in_the_row_of_the_run) {
+    temp_dir dir;
+    sample_dist(dir / "dist", {"QZ6D120A.SYS"});
+    add_driver(dir / "dist", "QZ6D300X.SYS", 5, false);
+    run_result r = run_ruvdist({"check", dir / "dist"});
+    std::vector<std::string> row = table_row(r.out, "DR DOS 3.31");
+    ASSERT_EQ(row.size(), 5u) << r.out;
+    EXPECT_EQ(row[1], "QZ6D300X.SYS");
+    EXPECT_EQ(row[2], "300 MB");
+    EXPECT_EQ(row[3], "RUVIN300.COM (missing)");
+    EXPECT_EQ(row[4].rfind("*** ERROR: ", 0), 0u) << row[4];
+    EXPECT_EQ(table_row(r.out, "5.x and 4.x")[4], "installed");
+}
+
+// The same files as a folder (name order) and as an image whose directory has the 200 MB
+// driver before the 120 MB one.
+TEST(ruvdist_check, follows_the_directory_order_of_an_image) {
+    temp_dir dir;
+    std::string dist = dir / "dist";
+    sample_dist(dist);
+    add_driver(dist, "QZ5M200A.SYS", 6);
+    mtools_image(dir / "order.img", dist,
+                 {"INSTALL.COM", "QZ5M200A.SYS", "QZ6D120A.SYS", "QZ2O120A.SYS", "QZ5M120A.SYS",
+                  "RUVIN120.COM", "RUVIN200.COM", "RUVLOGO.BMP"});
+    run_result image = run_ruvdist({"check", dir / "order.img"});
+    EXPECT_EQ(image.status, 0);
+    for (const char *label : {"5.x and 4.x", "3.x"}) {
+        std::vector<std::string> row = table_row(image.out, label);
+        ASSERT_EQ(row.size(), 5u) << image.out;
+        EXPECT_EQ(row[1], "QZ5M200A.SYS");
+        EXPECT_EQ(row[2], "200 MB");
+        EXPECT_EQ(row[3], "RUVIN200.COM");
+        EXPECT_EQ(row[4], "installed");
+    }
+    EXPECT_EQ(lines_of(image.err),
+              std::vector<std::string>{"warning: QZ5M200A.SYS, QZ5M120A.SYS: 2 drivers of family "
+                                       "5m; DOS takes QZ5M200A.SYS, the first in the image's "
+                                       "directory order"});
+    run_result folder = run_ruvdist({"check", dist});
+    EXPECT_EQ(table_row(folder.out, "5.x and 4.x")[1], "QZ5M120A.SYS");
+}
+
+TEST(ruvdist_check, a_name_that_was_cut_short_on_an_image_is_an_error) {
+    temp_dir dir;
+    std::string dist = dir / "dist";
+    sample_dist(dist);
+    copy_file(dist + "/RUVLOGO.BMP", dist + "/ruvlogo-1.bmp");
+    mtools_image(dir / "cut.img", dist,
+                 {"INSTALL.COM", "QZ5M120A.SYS", "QZ6D120A.SYS", "QZ2O120A.SYS", "RUVIN120.COM",
+                  "ruvlogo-1.bmp"});
+    run_result r = run_ruvdist({"check", dir / "cut.img"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(lines_of(r.err),
+              (std::vector<std::string>{
+                  "error: RUVLOG~1.BMP: copied as 'ruvlogo-1.bmp', not an 8.3 name; DOS sees only "
+                  "RUVLOG~1.BMP",
+                  "warning: RUVLOGO.BMP: missing; the installer runs in text mode, without a "
+                  "logo"}));
+}
+
+TEST(ruvdist_check, what_is_not_a_distribution_is_refused_with_status_2) {
+    temp_dir dir;
+    write_file(dir / "notes.img", std::string(2000, 'x'));
+    for (std::vector<std::string> args : {std::vector<std::string>{"check"},
+                                          {"check", dir / "missing"},
+                                          {"check", dir / "notes.img"},
+                                          {"check", dir.path(), dir.path()}}) {
+        run_result r = run_ruvdist(args);
+        EXPECT_EQ(r.status, 2) << args.back();
+        EXPECT_EQ(lines_of(r.err).size(), 1u) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+} // namespace

@@ -1,0 +1,117 @@
+#include "dist_fixtures.h"
+
+#include <random>
+#include <stdexcept>
+
+run_result run_ruvdist(const std::vector<std::string> &args, const std::string &cwd) {
+    std::vector<std::string> argv = {RUVDIST_PROGRAM};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run_program(argv, cwd);
+}
+
+std::string run_tool(const std::vector<std::string> &argv, const std::string &cwd) {
+    run_result r = run_program(argv, cwd);
+    if (r.status != 0)
+        throw std::runtime_error(argv[0] + " failed (" + std::to_string(r.status) + "): " + r.err);
+    return r.out;
+}
+
+void sample_dist(const std::string &folder, const std::vector<std::string> &leave_out) {
+    make_dir(folder);
+    std::string sample = build_dir() + "/dist";
+    for (const std::string &name : list_dir(sample)) {
+        bool left = false;
+        for (const std::string &l : leave_out)
+            left = left || l == name;
+        if (!left) copy_file(sample + "/" + name, folder + "/" + name);
+    }
+}
+
+std::string driver_bytes(size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char &c : bytes)
+        c = (char)(random() & 0xFF);
+    return bytes;
+}
+
+void convert(const std::vector<std::string> &args, const std::string &cwd) {
+    std::vector<std::string> argv = {IMAGEMAGICK_CONVERT};
+    argv.insert(argv.end(), args.begin(), args.end());
+    run_tool(argv, cwd);
+}
+
+uint32_t rgb_pixels::at(int x, int y) const {
+    size_t i = ((size_t)y * width + x) * 3;
+    return (uint32_t)(uint8_t)rgb[i] << 16 | (uint32_t)(uint8_t)rgb[i + 1] << 8 |
+           (uint8_t)rgb[i + 2];
+}
+
+rgb_pixels read_picture(const std::string &path) {
+    rgb_pixels p;
+    std::string size = run_tool({IMAGEMAGICK_CONVERT, path, "-format", "%w %h", "info:"});
+    if (std::sscanf(size.c_str(), "%d %d", &p.width, &p.height) != 2)
+        throw std::runtime_error("no size for " + path + ": " + size);
+    p.rgb = run_tool({IMAGEMAGICK_CONVERT, path, "-depth", "8", "RGB:-"});
+    if (p.rgb.size() != (size_t)p.width * p.height * 3)
+        throw std::runtime_error("short pixel data from " + path);
+    return p;
+}
+
+void mtools_image(const std::string &image, const std::string &folder,
+                  const std::vector<std::string> &names) {
+    run_tool({"env", "MTOOLS_SKIP_CHECK=1", "mformat", "-C", "-f", "1440", "-v", "RUVDISK", "-i",
+              image, "::"});
+    for (const std::string &name : names)
+        run_tool(
+            {"env", "MTOOLS_SKIP_CHECK=1", "mcopy", "-i", image, folder + "/" + name, "::" + name});
+}
+
+std::vector<std::string> mtools_names(const std::string &image) {
+    std::vector<std::string> names;
+    for (const std::string &line :
+         lines_of(run_tool({"env", "MTOOLS_SKIP_CHECK=1", "mdir", "-b", "-i", image, "::"})))
+        if (line.rfind("::/", 0) == 0) names.push_back(line.substr(3));
+    return names;
+}
+
+uint8_t screen_value(uint8_t byte) {
+    return byte >= 0xFA ? 0xFF : byte >= 0xC0 ? 0xAA : byte >= 0x80 ? 0x55 : 0x00;
+}
+
+uint32_t screen_colour(uint32_t c) {
+    return (uint32_t)screen_value((uint8_t)(c >> 16)) << 16 |
+           (uint32_t)screen_value((uint8_t)(c >> 8)) << 8 | screen_value((uint8_t)c);
+}
+
+std::vector<std::string> lines_of(const std::string &text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::vector<std::string> table_row(const std::string &output, const std::string &label) {
+    for (const std::string &line : lines_of(output)) {
+        if (line.rfind(label + "  ", 0) != 0) continue;
+        // Columns are set apart by two blanks or more; the last one, the result, is the rest.
+        std::vector<std::string> cells;
+        size_t i = 0;
+        while (cells.size() < 4) {
+            size_t gap = line.find("  ", i);
+            if (gap == std::string::npos) break;
+            cells.push_back(line.substr(i, gap - i));
+            i = line.find_first_not_of(' ', gap);
+        }
+        cells.push_back(i == std::string::npos ? "" : line.substr(i));
+        return cells;
+    }
+    return {};
+}

@@ -1,0 +1,152 @@
+// ruvdist floppy: images that mtools reads back byte for byte in the stated order (by name),
+// with the listing as DOS sees it; refusals of distributions with errors or that do not fit.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "dist_fixtures.h"
+
+namespace {
+
+const std::vector<std::string> SAMPLE_NAMES = {"INSTALL.COM",  "QZ2O120A.SYS", "QZ5M120A.SYS",
+                                               "QZ6D120A.SYS", "RUVIN120.COM", "RUVLOGO.BMP"};
+
+class ruvdist_floppy_size : public testing::TestWithParam<int> {};
+
+TEST_P(ruvdist_floppy_size, holds_the_files_in_name_order_for_mtools) {
+    int kilobytes = GetParam();
+    temp_dir dir;
+    sample_dist(dir / "dist");
+    chmod((dir / "dist/RUVIN120.COM").c_str(), 0444);
+    run_result r =
+        run_ruvdist({"floppy", dir / "dist", dir / "a.img", "--size", std::to_string(kilobytes)});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::string image = read_file(dir / "a.img");
+    EXPECT_EQ(image.size(), (size_t)kilobytes * 1024);
+    EXPECT_EQ(mtools_names(dir / "a.img"), SAMPLE_NAMES);
+    for (const std::string &name : SAMPLE_NAMES) {
+        run_tool({"env", "MTOOLS_SKIP_CHECK=1", "mcopy", "-i", dir / "a.img", "::" + name,
+                  dir / ("copy-" + name)});
+        EXPECT_TRUE(read_file(dir / ("copy-" + name)) == read_file(dir / ("dist/" + name))) << name;
+    }
+    std::string attributes =
+        run_tool({"env", "MTOOLS_SKIP_CHECK=1", "mattrib", "-i", dir / "a.img", "::RUVIN120.COM"});
+    EXPECT_NE(attributes.find("R"), std::string::npos) << attributes;
+
+    // The listing: one line per file in directory order, then the totals that mtools counts.
+    std::vector<std::string> lines = lines_of(r.out);
+    ASSERT_EQ(lines.size(), 1 + SAMPLE_NAMES.size() + 2) << r.out;
+    EXPECT_EQ(lines[0], dir / "a.img" + ": " + std::to_string(kilobytes) +
+                            " KB floppy, volume RUVDISK; the root directory as DOS lists it:");
+    for (size_t i = 0; i < SAMPLE_NAMES.size(); i++) {
+        std::string name = SAMPLE_NAMES[i];
+        std::string base = name.substr(0, name.find('.'));
+        base.resize(9, ' ');
+        EXPECT_EQ(lines[1 + i].rfind(base + name.substr(name.find('.') + 1), 0), 0u)
+            << lines[1 + i];
+    }
+    std::string mdir = run_tool({"env", "MTOOLS_SKIP_CHECK=1", "mdir", "-i", dir / "a.img", "::"});
+    std::string free_line = lines.back();
+    std::string free_bytes = free_line.substr(free_line.find_first_not_of(' '));
+    free_bytes = free_bytes.substr(0, free_bytes.find(' '));
+    for (char &c : free_bytes)
+        if (c == ',') c = ' ';
+    EXPECT_NE(mdir.find(free_bytes + " bytes free"), std::string::npos) << free_line << "\n"
+                                                                        << mdir;
+}
+
+INSTANTIATE_TEST_SUITE_P(, ruvdist_floppy_size, testing::Values(360, 720, 1200, 1440),
+                         [](const auto &info) { return std::to_string(info.param) + "_kb"; });
+
+TEST(ruvdist_floppy, the_build_writes_the_sample_floppy_with_ruvdist) {
+    EXPECT_EQ(mtools_names(build_dir() + "/ruvdisk.img"), SAMPLE_NAMES);
+    std::vector<std::string> listing = lines_of(read_file(build_dir() + "/ruvdisk.txt"));
+    ASSERT_FALSE(listing.empty());
+    EXPECT_NE(listing[0].find("1440 KB floppy, volume RUVDISK"), std::string::npos);
+}
+
+struct refused_dist {
+    const char *name;
+    std::vector<std::string> leave_out;
+    std::vector<std::pair<std::string, size_t>> added; // file name, size
+    const char *size;
+    std::string last_message; // after the check's findings
+};
+void PrintTo(const refused_dist &r, std::ostream *out) {
+    *out << r.name;
+}
+
+class ruvdist_floppy_refusal : public testing::TestWithParam<refused_dist> {};
+
+TEST_P(ruvdist_floppy_refusal, writes_no_image) {
+    const refused_dist &c = GetParam();
+    temp_dir dir;
+    sample_dist(dir / "dist", c.leave_out);
+    for (const auto &[name, size] : c.added)
+        write_file(dir / ("dist/" + name), driver_bytes(size, 9));
+    run_result r = run_ruvdist({"floppy", dir / "dist", dir / "out.img", "--size", c.size});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    std::vector<std::string> lines = lines_of(r.err);
+    ASSERT_FALSE(lines.empty());
+    std::string last = lines.back();
+    std::string prefix = "ruvdist: " + dir / "out.img" + " not written: ";
+    EXPECT_EQ(last, prefix + c.last_message);
+    EXPECT_FALSE(file_exists(dir / "out.img"));
+}
+
+std::vector<std::pair<std::string, size_t>> many_files(int count) {
+    std::vector<std::pair<std::string, size_t>> files;
+    for (int i = 0; i < count; i++)
+        files.push_back({"FILE" + std::to_string(i) + ".DAT", 10});
+    return files;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , ruvdist_floppy_refusal,
+    testing::Values(
+        refused_dist{"no_installer", {"INSTALL.COM"}, {}, "1440", "the distribution has errors"},
+        refused_dist{
+            "name_not_8_3", {}, {{"readme.text", 10}}, "1440", "the distribution has errors"},
+        refused_dist{"more_than_fits",
+                     {},
+                     {{"BIG.DAT", 130000}},
+                     "360",
+                     "the files take 368294 bytes in 362 clusters of 1024 bytes, but a 360 KB "
+                     "floppy has 354 clusters (362496 bytes)"},
+        refused_dist{"more_names_than_the_root_holds",
+                     {},
+                     many_files(106),
+                     "720",
+                     "112 files, but the root directory of a 720 KB floppy holds 111 besides the "
+                     "volume label"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ruvdist_floppy, a_folder_inside_is_refused) {
+    temp_dir dir;
+    sample_dist(dir / "dist");
+    make_dir(dir / "dist/SRC");
+    run_result r = run_ruvdist({"floppy", dir / "dist", dir / "out.img"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(lines_of(r.err).front(), "error: SRC: a folder; the floppy takes only files");
+    EXPECT_FALSE(file_exists(dir / "out.img"));
+}
+
+TEST(ruvdist_floppy, a_bad_command_line_gives_status_2) {
+    temp_dir dir;
+    sample_dist(dir / "dist");
+    mtools_image(dir / "a.img", dir / "dist", {"INSTALL.COM"});
+    for (std::vector<std::string> args : {std::vector<std::string>{"floppy", dir / "dist"},
+                                          {"floppy", dir / "dist", dir / "b.img", "--size", "1000"},
+                                          {"floppy", dir / "dist", dir / "b.img", "--size"},
+                                          {"floppy", dir / "a.img", dir / "b.img"},
+                                          {"floppy", dir / "missing", dir / "b.img"}}) {
+        run_result r = run_ruvdist(args);
+        EXPECT_EQ(r.status, 2) << args[1];
+        EXPECT_EQ(lines_of(r.err).size(), 1u) << r.err;
+        EXPECT_FALSE(file_exists(dir / "b.img"));
+    }
+}
+
+} // namespace
