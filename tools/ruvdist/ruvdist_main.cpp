@@ -11,7 +11,8 @@ static const char USAGE[] =
     "       ruvdist floppy DIST OUT.img [--size 360|720|1200|1440]\n"
     "logo:   a PNG of at most 640x479 into the logo bitmap RUVLOGO.BMP\n"
     "check:  the installer on the PC model for each DOS version, from a folder or a floppy image\n"
-    "floppy: the distribution folder, checked, as a floppy image\n";
+    "floppy: the distribution folder, checked, as a floppy image (default 1440 KB), its files\n"
+    "        in the order of their names\n";
 
 int usage_error(const std::string &text) {
     std::fprintf(stderr, "ruvdist: %s\n", text.c_str());
