@@ -12,7 +12,8 @@ struct floppy_case {
     bool by_ruvdist; // written by ruvdist floppy; else by mtools in the order below
     std::vector<std::string> order;
     const char *dos_version, *row;
-    const char *driver; // the driver all three must name
+    const char *driver;        // the driver all three must name
+    const char *size = "1440"; // KB, of an image written by ruvdist floppy
 };
 void PrintTo(const floppy_case &c, std::ostream *out) {
     *out << c.name;
@@ -31,7 +32,7 @@ TEST_P(ruvdist_floppy_under_dosbox, installs_the_driver_that_check_and_the_model
     copy_file(dist + "/RUVIN120.COM", dist + "/RUVIN040.COM");
     std::string image = dir / "dist.img";
     if (c.by_ruvdist) {
-        run_result made = run_ruvdist({"floppy", dist, image});
+        run_result made = run_ruvdist({"floppy", dist, image, "--size", c.size});
         ASSERT_EQ(made.status, 0) << made.err;
     } else {
         mtools_image(image, dist, c.order);
@@ -68,6 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         floppy_case{"ruvdist_floppy_ms_dos", true, {}, "5.0", "5.x and 4.x", "QZ5M120A.SYS"},
         floppy_case{"ruvdist_floppy_dr_dos", true, {}, "3.31", "DR DOS 3.31", "QZ6D040B.SYS"},
+        floppy_case{
+            "ruvdist_floppy_of_360_kb", true, {}, "2.0", "2.x (OS/2)", "QZ2O120A.SYS", "360"},
         floppy_case{"mtools_image_ms_dos", false, IMAGE_ORDER, "5.0", "5.x and 4.x",
                     "QZ5M200A.SYS"},
         floppy_case{"mtools_image_dr_dos", false, IMAGE_ORDER, "3.31", "DR DOS 3.31",
