@@ -78,8 +78,12 @@ fail:
 	int	$0x21
 
 	// INT 24h: fail the DOS call when DOS allows it (AH bit 3, DOS 3.0 on), else ignore the
-	// error; DOS 2.x has no "fail", and ignoring is its only way on without an abort.
+	// error; DOS 2.x has no "fail", and ignoring is its only way on without an abort. An
+	// ignored call returns as if it had worked, so the error is also noted (DI low byte: the
+	// device error code) for the call's wrapper, which then reports the call as failed.
 critical_error:
+	movb	$1, %cs:critical_error_seen
+	mov	%di, %cs:critical_error_code
 	mov	$0, %al
 	cmpb	$3, %cs:dos_major
 	jb	1f
@@ -94,6 +98,11 @@ ctrl_break:
 
 dos_major:
 	.byte	0
+	.globl	critical_error_seen, critical_error_code
+critical_error_seen:
+	.byte	0
+critical_error_code:
+	.word	0
 msg_no_386:
 	.ascii	"This program needs an 80386 or later processor.\r\n$"
 msg_no_memory:

@@ -58,7 +58,7 @@ int machine_disk_space(uint8_t drive, disk_space *space) {
     asm volatile("int $0x21" : "+a"(ax), "=b"(bx), "=c"(cx), "+d"(dx));
     if (ax == 0xFFFF) return dos_result(true, 0x0F); // invalid drive
     *space = {ax, bx, cx, dx};
-    return 0;
+    return dos_result(false, 0) < 0 ? -1 : 0;
 }
 
 uint8_t machine_current_drive() {

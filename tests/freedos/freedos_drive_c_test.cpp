@@ -140,14 +140,15 @@ TEST(freedos_copy_back, new_file_that_does_not_fit_leaves_config_sys_as_it_was) 
 // ---- A write-protected drive C ----
 
 // The installer's own INT 24h handler answers the write-protect error: "fail" from DOS 3.0 on,
-// "ignore" before (DOS 2.x has no "fail"). With "ignore" DOS reports the write done although
-// nothing reached the disk; the run must still end with an error.
+// "ignore" before (DOS 2.x has no "fail"). With "ignore" DOS reports the call done although
+// nothing reached the disk; the installer takes it as failed all the same, so every version
+// ends at the first file it creates.
 struct protected_case {
     const char *name;
     const char *dos_version;
     const char *system;
     bool config;       // drive C holds a CONFIG.SYS
-    const char *error; // the error line; null: any line that begins with "*** ERROR: "
+    const char *error; // the error line
 };
 
 void PrintTo(const protected_case &c, std::ostream *out) {
@@ -164,29 +165,24 @@ TEST_P(write_protected_drive_c, error_line_and_nothing_changed) {
     tree before = read_tree(dir / "c");
     run_result dos =
         run_freedos(sample_distribution(), dir / "c", c.dos_version, {"--write-protect"});
-    if (c.error) {
-        EXPECT_EQ(until_capacity(c.system) + error_line(c.error), dos.out);
-    } else {
-        EXPECT_EQ(dos.out.rfind(until_capacity(c.system), 0), 0u) << dos.out;
-        EXPECT_EQ(last_line(dos.out).rfind("*** ERROR: ", 0), 0u) << dos.out;
-    }
+    EXPECT_EQ(until_capacity(c.system) + error_line(c.error), dos.out);
     EXPECT_EQ(1, dos.status);
     EXPECT_TRUE(read_tree(dir / "c") == before) << "drive C was changed";
 }
 
-INSTANTIATE_TEST_SUITE_P(freedos, write_protected_drive_c,
-                         testing::Values(protected_case{"config_fail", "5.0", "MS-DOS ver.5.0",
-                                                        true, "Can't open outfile on drive C:"},
-                                         protected_case{"no_config_fail", "5.0", "MS-DOS ver.5.0",
-                                                        false, "Can't open outfile on drive C:"},
-                                         protected_case{"config_ignore_dos2", "2.11",
-                                                        "OS/2 ver.2.11", true,
-                                                        "Can't write outfile on drive C:"},
-                                         protected_case{"no_config_ignore_dos2", "2.11",
-                                                        "OS/2 ver.2.11", false, nullptr}),
-                         [](const testing::TestParamInfo<protected_case> &info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    freedos, write_protected_drive_c,
+    testing::Values(protected_case{"config_fail", "5.0", "MS-DOS ver.5.0", true,
+                                   "Can't open outfile on drive C:"},
+                    protected_case{"no_config_fail", "5.0", "MS-DOS ver.5.0", false,
+                                   "Can't open outfile on drive C:"},
+                    protected_case{"config_ignore_dos2", "2.11", "OS/2 ver.2.11", true,
+                                   "Can't open outfile on drive C:"},
+                    protected_case{"no_config_ignore_dos2", "2.11", "OS/2 ver.2.11", false,
+                                   "Can't open outfile on drive C:"}),
+    [](const testing::TestParamInfo<protected_case> &info) {
+        return std::string(info.param.name);
+    });
 
 // ---- A read-only CONFIG.SYS ----
 
