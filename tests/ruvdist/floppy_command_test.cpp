@@ -71,8 +71,25 @@ struct refused_dist {
     std::vector<std::string> leave_out;
     std::vector<std::pair<std::string, size_t>> added; // file name, size
     const char *size;
-    std::string last_message; // after the check's findings
+    std::string last_message; // after the check's findings; {bytes} and {clusters} of 1024 bytes
+                              // stand for what the folder's files take
 };
+
+// The files' bytes, and the clusters of 1024 bytes that they take.
+std::string with_sizes(std::string message, const std::string &folder) {
+    unsigned long long bytes = 0, clusters = 0;
+    for (const std::string &name : list_dir(folder)) {
+        size_t size = read_file(folder + "/" + name).size();
+        bytes += size;
+        clusters += (size + 1023) / 1024;
+    }
+    for (auto [key, value] :
+         {std::pair<std::string, unsigned long long>{"{bytes}", bytes}, {"{clusters}", clusters}}) {
+        size_t at = message.find(key);
+        if (at != std::string::npos) message.replace(at, key.size(), std::to_string(value));
+    }
+    return message;
+}
 void PrintTo(const refused_dist &r, std::ostream *out) {
     *out << r.name;
 }
@@ -92,7 +109,7 @@ TEST_P(ruvdist_floppy_refusal, writes_no_image) {
     ASSERT_FALSE(lines.empty());
     std::string last = lines.back();
     std::string prefix = "ruvdist: " + dir / "out.img" + " not written: ";
-    EXPECT_EQ(last, prefix + c.last_message);
+    EXPECT_EQ(last, prefix + with_sizes(c.last_message, dir / "dist"));
     EXPECT_FALSE(file_exists(dir / "out.img"));
 }
 
@@ -109,12 +126,13 @@ INSTANTIATE_TEST_SUITE_P(
         refused_dist{"no_installer", {"INSTALL.COM"}, {}, "1440", "the distribution has errors"},
         refused_dist{
             "name_not_8_3", {}, {{"readme.text", 10}}, "1440", "the distribution has errors"},
-        refused_dist{"more_than_fits",
-                     {},
-                     {{"BIG.DAT", 130000}},
-                     "360",
-                     "the files take 368294 bytes in 362 clusters of 1024 bytes, but a 360 KB "
-                     "floppy has 354 clusters (362496 bytes)"},
+        refused_dist{
+            "more_than_fits",
+            {},
+            {{"BIG.DAT", 200000}},
+            "360",
+            "the files take {bytes} bytes in {clusters} clusters of 1024 bytes, but a 360 KB "
+            "floppy has 354 clusters (362496 bytes)"},
         refused_dist{"more_names_than_the_root_holds",
                      {},
                      many_files(106),
