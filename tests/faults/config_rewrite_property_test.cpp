@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fault_texts.h"
+#include "fault_support.h"
 #include "harness.h"
 
 using namespace faults;

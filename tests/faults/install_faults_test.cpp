@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fault_texts.h"
+#include "fault_support.h"
 #include "harness.h"
 
 using namespace faults;
@@ -79,8 +79,12 @@ std::string drive_listing(const std::string &drive) {
     return out.str();
 }
 
+// The error line, and right after it the line that says where the configuration is.
 bool names_temp_file(const std::string &out) {
-    return out.find("c:\\~tmp.sys") != std::string::npos;
+    if (!ends_with(out, TEMP_KEPT_LINE)) return false;
+    std::string before = out.substr(0, out.size() - TEMP_KEPT_LINE.size());
+    size_t start = before.rfind('\n', before.size() - 2);
+    return before.compare(start == std::string::npos ? 0 : start + 1, 11, "*** ERROR: ") == 0;
 }
 
 bool reports_an_error(const std::string &out) {

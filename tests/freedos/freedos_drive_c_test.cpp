@@ -6,42 +6,20 @@
 #include <sys/stat.h>
 
 #include "harness.h"
+#include "installer_texts.h"
 
 namespace {
 
 using tree = std::map<std::string, std::string>;
 
-// Line ends as the installer writes them: LF becomes CR LF.
-std::string dos(const std::string &lines) {
-    std::string out;
-    for (char c : lines) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
+using namespace installer_texts;
 
-std::string until_capacity(const std::string &system) {
-    return dos("Quarvellinstrand - Driver Installation Program\n"
-               "==============================================\n"
-               "\n\tOperating System: " +
-               system + "\n\t    Ruv Capacity: 120 MB\n");
-}
-const std::string MSDOS_5 = "MS-DOS ver.5.0";
-const std::string COMPLETED =
-    until_capacity(MSDOS_5) + dos("Making directory ...\nCopying files ...\n"
-                                  "\nRuv Installation Completed !\n");
-std::string error_line(const std::string &message) {
-    return dos("*** ERROR: " + message + "\n");
-}
-
-const std::string SHARE_LINE = dos("install=c:\\dos\\share.exe\n");
-const std::string DEVICE_120 = dos("device=c:\\ruv\\qz5m120A.sys\n");
+const std::string DEVICE_120 = DEVICE_LINE;
 
 // 2040 bytes, one cluster; the first pass's result (~TMP.SYS) takes two, and so does the new file.
 const std::string OLD_CONFIG = "FILES=30\r\nrem " + std::string(2024, '-') + "\r\n";
 const std::string FIRST_PASS = OLD_CONFIG + DEVICE_120;
-const std::string NEW_CONFIG = SHARE_LINE + FIRST_PASS;
+const std::string REWRITTEN_CONFIG = SHARE_LINE + FIRST_PASS;
 
 // INSTALL.COM with a driver and a companion program of one cluster each.
 void make_small_distribution(const std::string &folder) {
@@ -64,7 +42,7 @@ std::string last_line(const std::string &out) {
 
 std::string describe(const std::string &config) {
     if (config == OLD_CONFIG) return "the old file";
-    if (config == NEW_CONFIG) return "the new file";
+    if (config == REWRITTEN_CONFIG) return "the new file";
     return std::to_string(config.size()) + " bytes, neither the old file nor the new one";
 }
 
@@ -96,8 +74,9 @@ TEST_P(copy_back_out_of_room, config_sys_old_or_new_never_cut) {
     run_result dos = run_freedos(dir / "dist", dir / "c", "5.0", {"--free", free_bytes});
 
     std::string config = read_file(dir / "c/CONFIG.SYS");
-    EXPECT_TRUE(config == OLD_CONFIG || config == NEW_CONFIG) << "CONFIG.SYS: " << describe(config);
-    EXPECT_EQ(describe(c.new_config ? NEW_CONFIG : OLD_CONFIG), describe(config));
+    EXPECT_TRUE(config == OLD_CONFIG || config == REWRITTEN_CONFIG)
+        << "CONFIG.SYS: " << describe(config);
+    EXPECT_EQ(describe(c.new_config ? REWRITTEN_CONFIG : OLD_CONFIG), describe(config));
     EXPECT_EQ(c.status, dos.status) << dos.out;
     if (dos.status == 0)
         EXPECT_EQ(COMPLETED, dos.out);
@@ -130,7 +109,7 @@ TEST(freedos_copy_back, new_file_that_does_not_fit_leaves_config_sys_as_it_was) 
     make_dir(dir / "c");
     write_file(dir / "c/CONFIG.SYS", OLD_CONFIG);
     run_result dos = run_freedos(sample_distribution(), dir / "c", "5.0", {"--free", "4096"});
-    EXPECT_EQ(until_capacity(MSDOS_5) + error_line("Can't write outfile on drive C:"), dos.out);
+    EXPECT_EQ(until_capacity(MSDOS_5) + error_line(WRITE_OUTFILE_ON_C), dos.out);
     EXPECT_EQ(1, dos.status);
     EXPECT_TRUE(read_tree(dir / "c") ==
                 (tree{{"CONFIG.SYS", OLD_CONFIG}, {"~TMP.SYS", FIRST_PASS}}))
@@ -146,9 +125,9 @@ TEST(freedos_copy_back, new_file_that_does_not_fit_leaves_config_sys_as_it_was) 
 struct protected_case {
     const char *name;
     const char *dos_version;
-    const char *system;
+    std::string system;
     bool config;       // drive C holds a CONFIG.SYS
-    const char *error; // the error line
+    std::string error; // the error line's message
 };
 
 void PrintTo(const protected_case &c, std::ostream *out) {
@@ -172,14 +151,12 @@ TEST_P(write_protected_drive_c, error_line_and_nothing_changed) {
 
 INSTANTIATE_TEST_SUITE_P(
     freedos, write_protected_drive_c,
-    testing::Values(protected_case{"config_fail", "5.0", "MS-DOS ver.5.0", true,
-                                   "Can't open outfile on drive C:"},
-                    protected_case{"no_config_fail", "5.0", "MS-DOS ver.5.0", false,
-                                   "Can't open outfile on drive C:"},
-                    protected_case{"config_ignore_dos2", "2.11", "OS/2 ver.2.11", true,
-                                   "Can't open outfile on drive C:"},
-                    protected_case{"no_config_ignore_dos2", "2.11", "OS/2 ver.2.11", false,
-                                   "Can't open outfile on drive C:"}),
+    testing::Values(protected_case{"config_fail", "5.0", MSDOS_5, true, OPEN_OUTFILE_ON_C},
+                    protected_case{"no_config_fail", "5.0", MSDOS_5, false, OPEN_OUTFILE_ON_C},
+                    protected_case{"config_ignore_dos2", "2.11", "OS/2 ver.2.11\n", true,
+                                   OPEN_OUTFILE_ON_C},
+                    protected_case{"no_config_ignore_dos2", "2.11", "OS/2 ver.2.11\n", false,
+                                   OPEN_OUTFILE_ON_C}),
     [](const testing::TestParamInfo<protected_case> &info) {
         return std::string(info.param.name);
     });
@@ -194,7 +171,7 @@ TEST(freedos_read_only, config_sys_kept_with_its_attribute) {
     write_file(dir / "c/CONFIG.SYS", "files=30\r\n");
     run_result dos =
         run_freedos(sample_distribution(), dir / "c", "5.0", {"--attrib", "CONFIG.SYS=R"});
-    EXPECT_EQ(until_capacity(MSDOS_5) + error_line("Can't open outfile on drive C:"), dos.out);
+    EXPECT_EQ(until_capacity(MSDOS_5) + error_line(OPEN_OUTFILE_ON_C), dos.out);
     EXPECT_EQ(1, dos.status);
     EXPECT_TRUE(read_tree(dir / "c") ==
                 (tree{{"CONFIG.SYS", "files=30\r\n"}, {"~TMP.SYS", "files=30\r\n" + DEVICE_120}}));

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "harness.h"
+#include "installer_texts.h"
 
 namespace fs = std::filesystem;
 
@@ -87,49 +88,8 @@ std::vector<file_spec> operator+(std::vector<file_spec> a, const std::vector<fil
 
 // ---- Texts as the installer writes them ----
 
-// Line ends as they reach the disk and standard output: LF becomes CR LF.
-std::string dos(const std::string &lines) {
-    std::string out;
-    for (char c : lines) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
+using namespace installer_texts;
 
-const std::string MSDOS_5 = "MS-DOS ver.5.0\n";
-const std::string NO_SYSTEM_LINE = "";
-
-// Standard output up to the operating-system line; `system` is the logged system line.
-std::string until_os(const std::string &system) {
-    return dos("Quarvellinstrand - Driver Installation Program\n"
-               "==============================================\n"
-               "\n\tOperating System: " +
-               system);
-}
-std::string until_capacity(const std::string &system, const std::string &capacity) {
-    return until_os(system) + dos("\t    Ruv Capacity: " + capacity + " MB\n");
-}
-std::string until_copying(const std::string &system, const std::string &capacity) {
-    return until_capacity(system, capacity) + dos("Making directory ...\nCopying files ...\n");
-}
-std::string completed(const std::string &system, const std::string &capacity) {
-    return until_copying(system, capacity) + dos("\nRuv Installation Completed !\n");
-}
-std::string not_found(const std::string &pattern, const std::string &system) {
-    return dos("Can't find the driver: " + pattern + " !\n") + until_os(system);
-}
-std::string error_line(const std::string &message) {
-    return dos("*** ERROR: " + message + "\n");
-}
-
-const std::string SHARE_LINE = dos("install=c:\\dos\\share.exe\n");
-std::string device_line(const std::string &driver) {
-    return dos("device=c:\\ruv\\" + driver + "\n");
-}
-std::string new_config(const std::string &driver) {
-    return dos("files=40\nbuffers=20\n") + SHARE_LINE + device_line(driver);
-}
 const std::string DEVICE_120 = device_line("qz5m120A.sys");
 
 // c:\ruv with copies of the sample driver `driver` and the sample companion program.
@@ -286,12 +246,12 @@ std::vector<scenario> scenarios() {
          .out = done_120,
          .c_after = rewritten(RUN_TWICE_RESULT, RUN_TWICE_RESULT) + copies_120},
         {.name = "read_only_config", .c_before = {text("CONFIG.SYS", "files=30\r\n", read_only)},
-         .out = until_capacity(MSDOS_5, "120") + error_line("Can't open outfile on drive C:"),
+         .out = until_capacity(MSDOS_5, "120") + error_line(OPEN_OUTFILE_ON_C),
          .status = 1, .c_after = rewritten("files=30\r\n", "files=30\r\n" + DEVICE_120),
          .model_only = HOST_MODE_IGNORED},
         {.name = "read_only_temp_file",
          .c_before = {text("CONFIG.SYS", "files=30\r\n"), text("~TMP.SYS", "old", read_only)},
-         .out = until_capacity(MSDOS_5, "120") + error_line("Can't open outfile on drive C:"),
+         .out = until_capacity(MSDOS_5, "120") + error_line(OPEN_OUTFILE_ON_C),
          .status = 1, .c_after = rewritten("files=30\r\n", "old"),
          .model_only = HOST_MODE_IGNORED},
         // A NUL byte is kept like any other byte and ends no line.
@@ -303,12 +263,12 @@ std::vector<scenario> scenarios() {
         // frees one: CONFIG.SYS is left as it was.
         {.name = "new_config_does_not_fit", .c_before = {text("CONFIG.SYS", FULL_CLUSTER_CONFIG)},
          .sim_options = {"--disk-free", "4096", "--cluster-size", "2048"},
-         .out = until_capacity(MSDOS_5, "120") + error_line("Can't write outfile on drive C:"),
+         .out = until_capacity(MSDOS_5, "120") + error_line(WRITE_OUTFILE_ON_C),
          .status = 1,
          .c_after = rewritten(FULL_CLUSTER_CONFIG, FULL_CLUSTER_CONFIG + DEVICE_120),
          .model_only = "the free space of drive C is a setting of the model"},
         {.name = "config_is_a_folder", .c_before = {folder("CONFIG.SYS")},
-         .out = until_capacity(MSDOS_5, "120") + error_line("Can't open outfile on drive C:"),
+         .out = until_capacity(MSDOS_5, "120") + error_line(OPEN_OUTFILE_ON_C),
          .status = 1, .c_after = {folder("CONFIG.SYS")}},
 
         // The copies in c:\ruv.
@@ -320,13 +280,13 @@ std::vector<scenario> scenarios() {
                     std::vector<file_spec>{text("RUV/README.TXT", "other file\r\n")}},
         {.name = "read_only_driver_copy", .c_before = {text("RUV/QZ5M120A.SYS", "old", read_only)},
          .out = until_copying(MSDOS_5, "120") +
-                error_line("Can't open outfile c:\\ruv\\qz5m120A.sys"),
+                error_line(open_outfile(DRIVER_DEST)),
          .status = 1,
          .c_after = {text("CONFIG.SYS", new_120), folder("RUV"),
                      text("RUV/QZ5M120A.SYS", "old")},
          .model_only = HOST_MODE_IGNORED},
         {.name = "missing_companion", .dist = dist_of({"INSTALL.COM", "QZ5M120A.SYS"}),
-         .out = until_copying(MSDOS_5, "120") + error_line("Can't open infile ruvin120.com"),
+         .out = until_copying(MSDOS_5, "120") + error_line(open_infile(COMPANION)),
          .status = 1,
          .c_after = {text("CONFIG.SYS", new_120), folder("RUV"),
                      copy_of("RUV/QZ5M120A.SYS", "QZ5M120A.SYS")}},
@@ -336,7 +296,7 @@ std::vector<scenario> scenarios() {
                     in_folder("RUV", sample_dist())},
         {.name = "run_from_c_ruv_without_companion", .dist = dist_of({"INSTALL.COM", "QZ5M120A.SYS"}),
          .run_in = "RUV",
-         .out = until_copying(MSDOS_5, "120") + error_line("Can't open infile ruvin120.com"),
+         .out = until_copying(MSDOS_5, "120") + error_line(open_infile(COMPANION)),
          .status = 1,
          .c_after = std::vector<file_spec>{text("CONFIG.SYS", new_120), folder("RUV")} +
                     in_folder("RUV", dist_of({"INSTALL.COM", "QZ5M120A.SYS"}))},
@@ -347,7 +307,7 @@ std::vector<scenario> scenarios() {
         // The driver's copy does not fit: what was written of it is deleted.
         {.name = "drive_c_full_for_the_driver", .sim_options = {"--disk-free", "20000"},
          .out = until_copying(MSDOS_5, "120") +
-                error_line("Can't write outfile c:\\ruv\\qz5m120A.sys"),
+                error_line(write_outfile(DRIVER_DEST)),
          .status = 1,
          .c_after = {text("CONFIG.SYS", new_120), folder("RUV")},
          .model_only = "the free space of drive C is a setting of the model"},

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "installer_texts.h"
 #include "logo_images.h"
 #include "logo_model.h"
 
@@ -81,7 +82,7 @@ TEST(DosboxNoLogo, NoGraphicsModeNoDump) {
     make_dir(dir / "c");
     run_result dos = run_dosbox(dir / "dist", dir / "c", "5.0", {"--program", "INSTDUMP.COM"});
     EXPECT_EQ(dos.status, 0) << dos.out;
-    EXPECT_NE(dos.out.find("Ruv Installation Completed !"), std::string::npos) << dos.out;
+    EXPECT_NE(dos.out.find(installer_texts::COMPLETION_LINE), std::string::npos) << dos.out;
     for (const std::string &name : list_dir(dir / "c"))
         EXPECT_NE(name, "SCREEN.DMP") << "a screen dump was written: graphics mode was entered";
 }

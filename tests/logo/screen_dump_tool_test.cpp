@@ -1,6 +1,7 @@
 // vga-dump-png on dumps made here, and install-sim's screenshot with and without a logo.
 #include <gtest/gtest.h>
 
+#include "installer_texts.h"
 #include "logo_images.h"
 #include "logo_model.h"
 
@@ -83,7 +84,7 @@ TEST(ModelScreenshot, NoLogoNoGraphicsMode) {
     make_dir(dir / "c");
     run_result run = run_sim(dir / "dist", {"--drive-c", dir / "c", "--screenshot", dir / "s.png"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("Ruv Installation Completed !"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(installer_texts::COMPLETION_LINE), std::string::npos) << run.out;
     EXPECT_NE(run.err.find("no screenshot written"), std::string::npos) << run.err;
     EXPECT_FALSE(file_exists(dir / "s.png"));
 }
