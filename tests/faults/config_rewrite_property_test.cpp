@@ -261,7 +261,7 @@ TEST_P(config_rewrite, generated_files_come_back_filtered) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(faults, config_rewrite, testing::ValuesIn(SEEDS),
+INSTANTIATE_TEST_SUITE_P(, config_rewrite, testing::ValuesIn(SEEDS),
                          [](const auto &info) { return "seed_" + std::to_string(info.param); });
 
 } // namespace

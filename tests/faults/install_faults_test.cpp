@@ -237,7 +237,7 @@ TEST_P(fault_sweep, every_counted_call_failed_once) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(faults, fault_sweep, testing::Values(REWRITE, NEW_FILE),
+INSTANTIATE_TEST_SUITE_P(, fault_sweep, testing::Values(REWRITE, NEW_FILE),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // ---- Drive C filling up ----
@@ -312,7 +312,7 @@ TEST_P(disk_full, run_on_a_drive_that_fills_up) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(faults, disk_full, testing::ValuesIn(DISK_ROWS),
+INSTANTIATE_TEST_SUITE_P(, disk_full, testing::ValuesIn(DISK_ROWS),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

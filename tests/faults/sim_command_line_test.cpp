@@ -84,12 +84,12 @@ TEST_P(sim_command_line, is_refused_before_anything_runs) {
     EXPECT_EQ(read_file(drive / "CONFIG.SYS"), config);
 }
 
-INSTANTIATE_TEST_SUITE_P(faults, sim_command_line, testing::ValuesIn(ROWS),
+INSTANTIATE_TEST_SUITE_P(, sim_command_line, testing::ValuesIn(ROWS),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // The same drive with a good command line does run the installer: the refusals above come
 // from the bad parts alone.
-TEST(faults_sim_command_line, good_options_run_the_installer) {
+TEST(sim_command_line_accepted, good_options_run_the_installer) {
     temp_dir drive;
     temp_dir shots;
     run_result run =

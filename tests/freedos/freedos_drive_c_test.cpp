@@ -93,7 +93,7 @@ TEST_P(copy_back_out_of_room, config_sys_old_or_new_never_cut) {
         << "drive C differs between the model and FreeDOS";
 }
 
-INSTANTIATE_TEST_SUITE_P(freedos, copy_back_out_of_room,
+INSTANTIATE_TEST_SUITE_P(, copy_back_out_of_room,
                          testing::Values(room_case{0, false, 1}, room_case{1, false, 1},
                                          room_case{2, false, 1}, room_case{3, true, 1},
                                          room_case{4, true, 1}, room_case{5, true, 1},
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(freedos, copy_back_out_of_room,
 
 // Two clusters free: ~TMP.SYS takes both, the new file does not fit into the one that emptying
 // CONFIG.SYS would free. The check comes before CONFIG.SYS is touched.
-TEST(freedos_copy_back, new_file_that_does_not_fit_leaves_config_sys_as_it_was) {
+TEST(copy_back, new_file_that_does_not_fit_leaves_config_sys_as_it_was) {
     temp_dir dir;
     make_dir(dir / "c");
     write_file(dir / "c/CONFIG.SYS", OLD_CONFIG);
@@ -150,7 +150,7 @@ TEST_P(write_protected_drive_c, error_line_and_nothing_changed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    freedos, write_protected_drive_c,
+    , write_protected_drive_c,
     testing::Values(protected_case{"config_fail", "5.0", MSDOS_5, true, OPEN_OUTFILE_ON_C},
                     protected_case{"no_config_fail", "5.0", MSDOS_5, false, OPEN_OUTFILE_ON_C},
                     protected_case{"config_ignore_dos2", "2.11", "OS/2 ver.2.11\n", true,
@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The kernel refuses to open it for writing: the first pass has filled ~TMP.SYS, CONFIG.SYS keeps
 // its bytes and its read-only attribute (the copy back clears the host's owner-write bit).
-TEST(freedos_read_only, config_sys_kept_with_its_attribute) {
+TEST(read_only_config, config_sys_kept_with_its_attribute) {
     temp_dir dir;
     make_dir(dir / "c");
     write_file(dir / "c/CONFIG.SYS", "files=30\r\n");

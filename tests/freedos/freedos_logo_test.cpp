@@ -29,9 +29,9 @@ std::string odd_width_logo() {
     return make_logo(601, 110, pattern_bytes(32000));
 }
 
-class freedos_logo_test : public testing::TestWithParam<freedos_case> {};
+class logo_dump : public testing::TestWithParam<freedos_case> {};
 
-TEST_P(freedos_logo_test, dump_matches_model) {
+TEST_P(logo_dump, matches_the_model) {
     std::string logo = GetParam().logo();
     temp_dir dir;
     make_distribution(dir / "dist", &logo);
@@ -63,7 +63,7 @@ TEST_P(freedos_logo_test, dump_matches_model) {
             EXPECT_EQ(dump->dac[v][c], model.screen->dac[v][c]) << "DAC entry " << v << "." << c;
 }
 
-INSTANTIATE_TEST_SUITE_P(freedos, freedos_logo_test,
+INSTANTIATE_TEST_SUITE_P(, logo_dump,
                          testing::Values(freedos_case{"sample_distribution", sample_logo},
                                          freedos_case{"odd_width_short_file", odd_width_logo}),
                          [](const testing::TestParamInfo<freedos_case> &info) {

@@ -606,10 +606,9 @@ TEST_P(installer_under_freedos, scenario) {
     expect_outcome(s, freedos, "on FreeDOS");
 }
 
-INSTANTIATE_TEST_SUITE_P(install, installer_on_model, testing::ValuesIn(scenarios()), row_name);
-INSTANTIATE_TEST_SUITE_P(install, installer_under_dosbox, testing::ValuesIn(dosbox_scenarios()),
-                         row_name);
-INSTANTIATE_TEST_SUITE_P(install, installer_under_freedos, testing::ValuesIn(freedos_scenarios()),
+INSTANTIATE_TEST_SUITE_P(, installer_on_model, testing::ValuesIn(scenarios()), row_name);
+INSTANTIATE_TEST_SUITE_P(, installer_under_dosbox, testing::ValuesIn(dosbox_scenarios()), row_name);
+INSTANTIATE_TEST_SUITE_P(, installer_under_freedos, testing::ValuesIn(freedos_scenarios()),
                          row_name);
 
 } // namespace

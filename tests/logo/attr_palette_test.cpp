@@ -11,7 +11,7 @@ struct colour_case {
     uint8_t red, green, blue, value;
 };
 
-TEST(EgaColourValue, Thresholds) {
+TEST(ega_colour_value, thresholds) {
     const colour_case table[] = {
         {0x7F, 0, 0, 0x00},       {0x80, 0, 0, 0x20},       {0xBF, 0, 0, 0x20},
         {0xC0, 0, 0, 0x04},       {0xF9, 0, 0, 0x04},       {0xFA, 0, 0, 0x24},
@@ -31,7 +31,7 @@ struct port_case {
     uint8_t index, red, green, blue, value;
 };
 
-TEST(SetAttrPalette, OneReadOfStatusThenIndexValueAnd20h) {
+TEST(set_attr_palette, one_read_of_status_then_index_value_and_20h) {
     const port_case table[] = {
         {5, 0x80, 0xC0, 0xFA, 0x2B}, {15, 0x7F, 0xBF, 0xF9, 0x11}, {0, 0xFF, 0xFF, 0xFF, 0x3F}};
     for (const port_case &c : table) {

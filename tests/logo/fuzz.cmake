@@ -55,7 +55,7 @@ add_executable(write-logo-fuzz-seeds write_fuzz_seeds.cpp logo_fuzz_seeds.cpp lo
 target_compile_options(write-logo-fuzz-seeds PRIVATE ${HOST_WARNINGS})
 
 # A fixed number of runs from a fixed seed: the same inputs every time.
-add_test(NAME logo_fuzz
+add_test(NAME logo.fuzz
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/run-logo-fuzz.sh ${logo_fuzz_binary}
             $<TARGET_FILE:write-logo-fuzz-seeds> ${CMAKE_CURRENT_BINARY_DIR}/fuzz-work 2000)
-set_tests_properties(logo_fuzz PROPERTIES LABELS fuzz)
+set_tests_properties(logo.fuzz PROPERTIES LABELS fuzz)

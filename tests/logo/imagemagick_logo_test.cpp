@@ -58,9 +58,9 @@ void PrintTo(const magick_case &c, std::ostream *out) {
     *out << c.width << "x" << c.height;
 }
 
-class magick_logo_test : public testing::TestWithParam<magick_case> {};
+class imagemagick_bitmap : public testing::TestWithParam<magick_case> {};
 
-TEST_P(magick_logo_test, ScreenShowsTheImage) {
+TEST_P(imagemagick_bitmap, screen_shows_the_image) {
     const magick_case &c = GetParam();
     temp_dir dir;
     std::string file = magick_bmp(dir, c.width, c.height);
@@ -126,13 +126,13 @@ TEST_P(magick_logo_test, ScreenShowsTheImage) {
     EXPECT_EQ(others, 0) << "pixels outside the picture that are not the background";
 }
 
-INSTANTIATE_TEST_SUITE_P(ImageMagick, magick_logo_test,
+INSTANTIATE_TEST_SUITE_P(, imagemagick_bitmap,
                          testing::Values(magick_case{640, 480, layout::exact},
                                          magick_case{8, 6, layout::exact},
                                          magick_case{7, 6, layout::fill_column},
                                          magick_case{5, 6, layout::sheared}),
                          [](const testing::TestParamInfo<magick_case> &info) {
-                             return "Width" + std::to_string(info.param.width);
+                             return "width_" + std::to_string(info.param.width);
                          });
 
 } // namespace

@@ -80,8 +80,9 @@ const std::string MID_ROW_END_DATA = with_byte(pattern_bytes(118), 0, 0xD2);
 
 const std::vector<logo_case> &cases() {
     static const std::vector<logo_case> table = {
-        {"FourByTwo", make_logo(4, 2, bytes({0x12, 0x34, 0x56, 0x78})), true, 4, FOUR_BY_TWO, true},
-        {"OddWidthDrawsOneMoreColumn",
+        {"four_by_two", make_logo(4, 2, bytes({0x12, 0x34, 0x56, 0x78})), true, 4, FOUR_BY_TWO,
+         true},
+        {"odd_width_draws_one_more_column",
          make_logo(3, 2, bytes({0xAB, 0xCD, 0xEF, 0x01})),
          true,
          4,
@@ -96,7 +97,7 @@ const std::vector<logo_case> &cases() {
          true},
         // The file ends in the second row: the first byte of the chunk fills the rest, and
         // after the read that delivered nothing there is no other.
-        {"FileEndsBeforeLastRow",
+        {"file_ends_before_last_row",
          make_logo(4, 3, bytes({0x9A, 0xBC, 0xDE})),
          true,
          5,
@@ -113,39 +114,44 @@ const std::vector<logo_case> &cases() {
           {2, 1, 9},
           {3, 1, 9}},
          true},
-        {"HeaderOnlyFillsFromFirstByte",
+        {"header_only_fills_from_first_byte",
          with_first_byte(make_logo(2, 2, ""), 0xE5),
          true,
          4,
          {{0, 2, 14}, {1, 2, 14}, {0, 1, 14}, {1, 1, 14}},
          true},
-        {"ShortHeaderIsNoLogo", make_logo(4, 2, "").substr(0, 117), false, 3, {}},
-        {"NoFile", std::nullopt, false, 1, {}},
-        {"HeightZero", make_logo(4, 0, bytes({0xFF, 0xFF})), true, 3, {}, true},
-        {"NegativeHeight", make_logo(4, -2, bytes({0xFF, 0xFF, 0xFF, 0xFF})), true, 3, {}, true},
-        {"WidthZero", make_logo(0, 2, bytes({0xFF, 0xFF})), true, 3, {}, true},
-        {"NegativeWidth", make_logo(-4, 2, bytes({0xFF, 0xFF, 0xFF, 0xFF})), true, 3, {}, true},
-        {"NegativeOddWidth", make_logo(-3, 2, bytes({0xFF, 0xFF, 0xFF, 0xFF})), true, 3, {}, true},
-        {"Height32768DrawsNothing", make_logo(4, 32768, bytes({0xFF, 0xFF})), true, 3, {}, true},
-        {"OnlyLow16BitsCount", make_logo(0x10004, 0x10002, bytes({0x12, 0x34, 0x56, 0x78})), true,
-         4, FOUR_BY_TWO, true},
-        {"OtherHeaderFieldsIgnored",
+        {"short_header_is_no_logo", make_logo(4, 2, "").substr(0, 117), false, 3, {}},
+        {"no_file", std::nullopt, false, 1, {}},
+        {"height_zero", make_logo(4, 0, bytes({0xFF, 0xFF})), true, 3, {}, true},
+        {"negative_height", make_logo(4, -2, bytes({0xFF, 0xFF, 0xFF, 0xFF})), true, 3, {}, true},
+        {"width_zero", make_logo(0, 2, bytes({0xFF, 0xFF})), true, 3, {}, true},
+        {"negative_width", make_logo(-4, 2, bytes({0xFF, 0xFF, 0xFF, 0xFF})), true, 3, {}, true},
+        {"negative_odd_width",
+         make_logo(-3, 2, bytes({0xFF, 0xFF, 0xFF, 0xFF})),
+         true,
+         3,
+         {},
+         true},
+        {"height_32768_draws_nothing", make_logo(4, 32768, bytes({0xFF, 0xFF})), true, 3, {}, true},
+        {"only_low_16_bits_count", make_logo(0x10004, 0x10002, bytes({0x12, 0x34, 0x56, 0x78})),
+         true, 4, FOUR_BY_TWO, true},
+        {"other_header_fields_ignored",
          odd_header_fields(make_logo(4, 2, bytes({0x12, 0x34, 0x56, 0x78}))), true, 4, FOUR_BY_TWO,
          true},
         // 32767 + 1 is -32768 in 16 bits: no column at all.
-        {"Width32767DrawsNothing", make_logo(32767, 32767, HUGE_DATA), true, 3, {}, true},
+        {"width_32767_draws_nothing", make_logo(32767, 32767, HUGE_DATA), true, 3, {}, true},
         // 1000 bytes do not reach the screen rows: all 479 of them take the fill nibble.
-        {"HugeShortFileFills",
+        {"huge_short_file_fills",
          make_logo(32766, 32767, HUGE_DATA),
          true,
          5,
          {{0, 1, 10}, {639, 1, 10}, {0, 479, 10}, {639, 479, 10}, {0, 0, 0}}},
-        {"FillIsFirstByteOfLastChunk",
+        {"fill_is_first_byte_of_last_chunk",
          make_logo(640, 32767, TALL_DATA),
          true,
          6,
          {{0, 1, 12}, {639, 479, 12}, {5, 0, 0}}},
-        {"ChunkSeam600x110",
+        {"chunk_seam_600x110",
          make_logo(600, 110, SEAM_DATA),
          true,
          5,
@@ -157,7 +163,7 @@ const std::vector<logo_case> &cases() {
           {599, 1, low(SEAM_DATA, 32999)},
           {600, 1, 0},
           {0, 111, 0}}},
-        {"FullScreenFirstRowOffScreen",
+        {"full_screen_first_row_off_screen",
          make_logo(640, 480, FULL_DATA),
          true,
          8,
@@ -166,7 +172,7 @@ const std::vector<logo_case> &cases() {
           {639, 1, low(FULL_DATA, 153599)},
           {0, 0, 0},
           {639, 0, 0}}},
-        {"WiderThanScreen",
+        {"wider_than_screen",
          make_logo(700, 3, WIDE_DATA),
          true,
          4,
@@ -175,7 +181,7 @@ const std::vector<logo_case> &cases() {
           {0, 2, high(WIDE_DATA, 350)},
           {0, 1, high(WIDE_DATA, 700)},
           {639, 1, low(WIDE_DATA, 1019)}}},
-        {"OddWidthSeamInsideByte",
+        {"odd_width_seam_inside_byte",
          make_logo(601, 110, ODD_SEAM_DATA),
          true,
          5,
@@ -187,7 +193,7 @@ const std::vector<logo_case> &cases() {
           {601, 1, low(ODD_SEAM_DATA, 110 * 301 - 1)},
           {602, 1, 0}}},
         // 14 columns: one whole video-memory byte and six pixels of the next.
-        {"NarrowWidthNotMultipleOf8",
+        {"narrow_width_not_multiple_of_8",
          make_logo(13, 3, NARROW_DATA),
          true,
          4,
@@ -198,7 +204,7 @@ const std::vector<logo_case> &cases() {
           {14, 3, 0},
           {13, 1, low(NARROW_DATA, 20)},
           {14, 1, 0}}},
-        {"WiderOddWidthSeamInsideByte",
+        {"wider_odd_width_seam_inside_byte",
          make_logo(1001, 70, WIDE_ODD_DATA),
          true,
          5,
@@ -207,14 +213,14 @@ const std::vector<logo_case> &cases() {
           {639, 9, low(WIDE_ODD_DATA, 61 * 501 + 319)},
           {0, 1, high(WIDE_ODD_DATA, 69 * 501)},
           {639, 1, low(WIDE_ODD_DATA, 69 * 501 + 319)}}},
-        {"SeamOffScreen",
+        {"seam_off_screen",
          make_logo(2000, 40, VERY_WIDE_DATA),
          true,
          5,
          {{639, 10, low(VERY_WIDE_DATA, 30 * 1000 + 319)},
           {0, 9, high(VERY_WIDE_DATA, 31 * 1000)},
           {639, 1, low(VERY_WIDE_DATA, 39 * 1000 + 319)}}},
-        {"TallerThanScreenOddWidth",
+        {"taller_than_screen_odd_width",
          make_logo(601, 500, TALL_ODD_DATA),
          true,
          8,
@@ -225,7 +231,7 @@ const std::vector<logo_case> &cases() {
           {602, 1, 0},
           {0, 0, 0}}},
         // The rest of the row and the rows after it take the high nibble of the first byte.
-        {"FileEndsInsideAByte",
+        {"file_ends_inside_a_byte",
          make_logo(100, 5, MID_ROW_END_DATA),
          true,
          5,
@@ -238,7 +244,7 @@ const std::vector<logo_case> &cases() {
           {99, 1, 13},
           {100, 1, 0}}},
         // The second read fails: exactly the first chunk of 30720 bytes is on the screen.
-        {"SecondChunkReadFails",
+        {"second_chunk_read_fails",
          make_logo(600, 110, FAILING_DATA),
          true,
          5,
@@ -246,7 +252,7 @@ const std::vector<logo_case> &cases() {
          false,
          4},
         // Inside a row and inside a byte of video memory: pixels up to x = 35 of row 8 stay.
-        {"SecondChunkReadFailsInsideAByte",
+        {"second_chunk_read_fails_inside_a_byte",
          make_logo(601, 110, ODD_SEAM_DATA),
          true,
          5,
@@ -258,14 +264,14 @@ const std::vector<logo_case> &cases() {
           {0, 7, 0}},
          false,
          4},
-        {"FirstChunkReadFails",
+        {"first_chunk_read_fails",
          make_logo(4, 2, bytes({0x12, 0x34, 0x56, 0x78})),
          true,
          4,
          {},
          true,
          3},
-        {"HeaderReadFails",
+        {"header_read_fails",
          make_logo(4, 2, bytes({0x12, 0x34, 0x56, 0x78})),
          false,
          3,
@@ -280,9 +286,9 @@ void PrintTo(const logo_case &c, std::ostream *out) {
     *out << c.name;
 }
 
-class logo_case_test : public testing::TestWithParam<logo_case> {};
+class logo_screen : public testing::TestWithParam<logo_case> {};
 
-TEST_P(logo_case_test, ScreenPaletteAndCalls) {
+TEST_P(logo_screen, pixels_palette_and_calls) {
     const logo_case &c = GetParam();
     logo_run run = run_show_logo(c.file, c.fail_call, true);
     EXPECT_EQ(run.mode_after, 0x03);
@@ -317,14 +323,14 @@ TEST_P(logo_case_test, ScreenPaletteAndCalls) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Logo, logo_case_test, testing::ValuesIn(cases()),
+INSTANTIATE_TEST_SUITE_P(, logo_screen, testing::ValuesIn(cases()),
                          [](const testing::TestParamInfo<logo_case> &info) {
                              return std::string(info.param.name);
                          });
 
 // A picture that fills the screen goes in by whole rows: a few port writes a row, where one
 // pixel operation per pixel would take one each.
-TEST(LogoRows, FullScreenTakesAFewPortWritesPerRow) {
+TEST(logo_rows, full_screen_takes_a_few_port_writes_per_row) {
     logo_run run = run_show_logo(make_logo(640, 480, FULL_DATA), 0, true);
     ASSERT_TRUE(run.graphics);
     EXPECT_EQ(frame_difference(*run.screen, expected_logo(make_logo(640, 480, FULL_DATA))), "");
@@ -336,7 +342,7 @@ TEST(LogoRows, FullScreenTakesAFewPortWritesPerRow) {
 
 // The step keeps nothing from one call to the next: a file that ended early leaves no trace
 // on the next picture.
-TEST(LogoRepeat, SecondCallDrawsItsOwnPicture) {
+TEST(logo_repeat, second_call_draws_its_own_picture) {
     std::string ended = make_logo(4, 3, bytes({0x9A, 0xBC, 0xDE}));
     std::string full = make_logo(4, 2, bytes({0x12, 0x34, 0x56, 0x78}));
     run_show_logo(ended);

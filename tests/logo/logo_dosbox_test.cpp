@@ -34,9 +34,9 @@ void PrintTo(const dosbox_case &c, std::ostream *out) {
     *out << c.name;
 }
 
-class dosbox_logo_test : public testing::TestWithParam<dosbox_case> {};
+class dosbox_dump : public testing::TestWithParam<dosbox_case> {};
 
-TEST_P(dosbox_logo_test, DumpMatchesModel) {
+TEST_P(dosbox_dump, matches_the_model) {
     std::string logo = GetParam().logo();
     temp_dir dir;
     make_distribution(dir / "dist", &logo);
@@ -68,15 +68,15 @@ TEST_P(dosbox_logo_test, DumpMatchesModel) {
             EXPECT_EQ(dump->dac[v][c], model.screen->dac[v][c]) << "DAC entry " << v << "." << c;
 }
 
-INSTANTIATE_TEST_SUITE_P(Logo, dosbox_logo_test,
-                         testing::Values(dosbox_case{"SampleDistribution", sample_logo},
-                                         dosbox_case{"OddWidthShortFile", odd_width_logo},
-                                         dosbox_case{"WideTallShortFile", wide_tall_logo}),
+INSTANTIATE_TEST_SUITE_P(, dosbox_dump,
+                         testing::Values(dosbox_case{"sample_distribution", sample_logo},
+                                         dosbox_case{"odd_width_short_file", odd_width_logo},
+                                         dosbox_case{"wide_tall_short_file", wide_tall_logo}),
                          [](const testing::TestParamInfo<dosbox_case> &info) {
                              return std::string(info.param.name);
                          });
 
-TEST(DosboxNoLogo, NoGraphicsModeNoDump) {
+TEST(dosbox_no_logo, no_graphics_mode_no_dump) {
     temp_dir dir;
     make_distribution(dir / "dist", nullptr);
     make_dir(dir / "c");

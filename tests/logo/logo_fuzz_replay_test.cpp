@@ -9,13 +9,13 @@
 
 namespace {
 
-TEST(LogoFuzzReplay, Seeds) {
+TEST(fuzz_replay, seeds) {
     for (const std::string &seed : logo_fuzz_seeds())
         EXPECT_EQ(logo_fuzz_check((const uint8_t *)seed.data(), seed.size()), "")
             << "seed of " << seed.size() << " bytes, select " << +(uint8_t)seed[0];
 }
 
-TEST(LogoFuzzReplay, SeededMutations) {
+TEST(fuzz_replay, seeded_mutations) {
     std::vector<std::string> seeds = logo_fuzz_seeds();
     std::mt19937 random(7);
     for (int i = 0; i < 300; i++) {

@@ -36,7 +36,7 @@ void expect_same(const header_case &c) {
     }
 }
 
-TEST(LogoReference, WorkedHeaders) {
+TEST(logo_reference, worked_headers) {
     const header_case table[] = {
         {4, 2, 4, 0},          {3, 2, 4, 0},
         {4, 3, 3, 0},          {2, 2, 0, 0},
@@ -53,7 +53,7 @@ TEST(LogoReference, WorkedHeaders) {
         expect_same(c);
 }
 
-TEST(LogoReference, SeededRandomHeaders) {
+TEST(logo_reference, seeded_random_headers) {
     std::mt19937 random(20240611);
     for (int i = 0; i < 80; i++) {
         header_case c;

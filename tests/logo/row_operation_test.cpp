@@ -60,9 +60,9 @@ void PrintTo(const row_case &c, std::ostream *out) {
     *out << c.name << ": x " << c.x << ", y " << c.y << ", " << c.count << " pixels";
 }
 
-class row_operation_test : public testing::TestWithParam<row_case> {};
+class row_operation : public testing::TestWithParam<row_case> {};
 
-TEST_P(row_operation_test, SetsItsPixelsAndKeepsTheRest) {
+TEST_P(row_operation, sets_its_pixels_and_keeps_the_rest) {
     const row_case &c = GetParam();
     graphics_session session;
     ASSERT_TRUE(session.ok);
@@ -113,33 +113,33 @@ TEST_P(row_operation_test, SetsItsPixelsAndKeepsTheRest) {
 }
 
 const row_case ROW_CASES[] = {
-    {"WholeRow", 0, ROW, 640},
-    {"InsideOneByte", 2, ROW, 4},
-    {"PixelsWholeBytePixels", 6, ROW, 12},
-    {"ExactlyOneByte", 8, ROW, 8},
-    {"PartialByteAtEachEnd", 4, ROW, 600},
-    {"StartsLeftOfScreen", -4, ROW, 16},
-    {"RunsPastRightEdge", 632, ROW, 16},
-    {"FarPastRightEdge", 600, ROW, 32767},
-    {"NeverReachesScreen", -32768, ROW, 32767},
-    {"OddStartPixelByPixel", 3, ROW, 9},
-    {"OddStartLeftOfScreen", -3, ROW, 12},
-    {"NoPixels", 0, ROW, 0},
-    {"NegativeCount", 0, ROW, -8},
-    {"RowAboveScreen", 0, -1, 640},
-    {"RowBelowScreen", 0, 480, 640},
-    {"TopRow", 16, 0, 64},
-    {"BottomRow", 16, 479, 64},
+    {"whole_row", 0, ROW, 640},
+    {"inside_one_byte", 2, ROW, 4},
+    {"pixels_whole_byte_pixels", 6, ROW, 12},
+    {"exactly_one_byte", 8, ROW, 8},
+    {"partial_byte_at_each_end", 4, ROW, 600},
+    {"starts_left_of_screen", -4, ROW, 16},
+    {"runs_past_right_edge", 632, ROW, 16},
+    {"far_past_right_edge", 600, ROW, 32767},
+    {"never_reaches_screen", -32768, ROW, 32767},
+    {"odd_start_pixel_by_pixel", 3, ROW, 9},
+    {"odd_start_left_of_screen", -3, ROW, 12},
+    {"no_pixels", 0, ROW, 0},
+    {"negative_count", 0, ROW, -8},
+    {"row_above_screen", 0, -1, 640},
+    {"row_below_screen", 0, 480, 640},
+    {"top_row", 16, 0, 64},
+    {"bottom_row", 16, 479, 64},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rows, row_operation_test, testing::ValuesIn(ROW_CASES),
+INSTANTIATE_TEST_SUITE_P(, row_operation, testing::ValuesIn(ROW_CASES),
                          [](const testing::TestParamInfo<row_case> &info) {
                              return std::string(info.param.name);
                          }); // the bottom row
 
 // A row drawn in pieces that meet inside a video-memory byte (as at the end of a chunk) is the
 // row drawn at once.
-TEST(RowOperation, PiecesMeetingInsideAByte) {
+TEST(row_operation_pieces, meeting_inside_a_byte) {
     std::vector<uint8_t> pixels = packed_row(0, 640);
     vga_screen want;
     {

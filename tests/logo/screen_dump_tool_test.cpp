@@ -32,7 +32,7 @@ std::unique_ptr<vga_screen> sample_screen() {
     return std::move(run.screen);
 }
 
-TEST(VgaDumpPng, PngShowsPaletteAndDacOfTheDump) {
+TEST(vga_dump_png, png_shows_palette_and_dac_of_the_dump) {
     temp_dir dir;
     std::unique_ptr<vga_screen> screen = sample_screen();
     write_file(dir / "SCREEN.DMP", screen_dump_bytes(*screen));
@@ -41,7 +41,7 @@ TEST(VgaDumpPng, PngShowsPaletteAndDacOfTheDump) {
     EXPECT_EQ(image_difference(read_png(dir / "screen.png"), expected_rgb(*screen)), "");
 }
 
-TEST(VgaDumpPng, RefusesWhatIsNoDump) {
+TEST(vga_dump_png, refuses_what_is_no_dump) {
     temp_dir dir;
     std::string dump = screen_dump_bytes(*sample_screen());
     struct bad_input {
@@ -66,7 +66,7 @@ TEST(VgaDumpPng, RefusesWhatIsNoDump) {
 }
 
 // install-sim's screenshot is the screen that the logo step leaves on the model.
-TEST(ModelScreenshot, ShowsTheLogo) {
+TEST(model_screenshot, shows_the_logo) {
     temp_dir dir;
     std::string logo = make_logo(601, 110, pattern_bytes(32000));
     make_distribution(dir / "dist", &logo);
@@ -78,7 +78,7 @@ TEST(ModelScreenshot, ShowsTheLogo) {
     EXPECT_EQ(image_difference(read_png(dir / "s.png"), expected_rgb(*in_process.screen)), "");
 }
 
-TEST(ModelScreenshot, NoLogoNoGraphicsMode) {
+TEST(model_screenshot, no_logo_no_graphics_mode) {
     temp_dir dir;
     make_distribution(dir / "dist", nullptr);
     make_dir(dir / "c");

@@ -131,7 +131,7 @@ TEST_P(find_entries, walks_the_matching_entries_in_order) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, find_entries, testing::ValuesIn(find_cases),
+INSTANTIATE_TEST_SUITE_P(, find_entries, testing::ValuesIn(find_cases),
                          [](const testing::TestParamInfo<find_case> &info) {
                              return std::string(info.param.name);
                          });

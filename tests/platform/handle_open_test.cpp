@@ -73,7 +73,7 @@ TEST_P(handle_open_bits, opens_or_fails_as_dos_does) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, handle_open_bits, testing::ValuesIn(open_cases),
+INSTANTIATE_TEST_SUITE_P(, handle_open_bits, testing::ValuesIn(open_cases),
                          [](const testing::TestParamInfo<open_case> &info) {
                              return std::string(info.param.name);
                          });

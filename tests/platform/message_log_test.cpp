@@ -117,7 +117,7 @@ TEST_P(show_messages_out, writes_the_slots_with_crlf) {
     EXPECT_EQ(r.out, c.out);
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, show_messages_out, testing::ValuesIn(show_cases),
+INSTANTIATE_TEST_SUITE_P(, show_messages_out, testing::ValuesIn(show_cases),
                          [](const testing::TestParamInfo<show_case> &info) {
                              return std::string(info.param.name);
                          });

@@ -116,7 +116,7 @@ TEST_P(stream_write_fault, is_reported) {
     EXPECT_EQ(bytes, expected.substr(0, bytes.size())) << "not the start of the text";
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, stream_write_fault, testing::ValuesIn(write_fault_cases),
+INSTANTIATE_TEST_SUITE_P(, stream_write_fault, testing::ValuesIn(write_fault_cases),
                          [](const testing::TestParamInfo<write_fault_case> &info) {
                              return std::string(info.param.name);
                          });

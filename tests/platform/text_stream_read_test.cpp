@@ -92,7 +92,7 @@ TEST_P(stream_read, gives_the_pieces_then_null) {
     EXPECT_EQ(stream_close(s), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, stream_read, testing::ValuesIn(read_cases),
+INSTANTIATE_TEST_SUITE_P(, stream_read, testing::ValuesIn(read_cases),
                          [](const testing::TestParamInfo<read_case> &info) {
                              return std::string(info.param.name);
                          });

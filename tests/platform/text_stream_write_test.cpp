@@ -62,7 +62,7 @@ TEST_P(stream_write, file_holds_the_text_with_crlf) {
     EXPECT_EQ(read_file(on_c("OUT.TXT")), c.bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, stream_write, testing::ValuesIn(write_cases),
+INSTANTIATE_TEST_SUITE_P(, stream_write, testing::ValuesIn(write_cases),
                          [](const testing::TestParamInfo<write_case> &info) {
                              return std::string(info.param.name);
                          });

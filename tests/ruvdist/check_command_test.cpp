@@ -18,7 +18,7 @@ const std::string SAMPLE_TABLE =
     "2.x (OS/2)     QZ2O120A.SYS  120 MB    RUVIN120.COM  installed\n"
     "6.0 and later  -             -         -             Can't find the driver: qzxx????.sys !\n";
 
-TEST(ruvdist_check, the_sample_distribution_installs_under_every_dos_with_a_family) {
+TEST(check, the_sample_distribution_installs_under_every_dos_with_a_family) {
     temp_dir dir;
     sample_dist(dir / "dist");
     run_result r = run_ruvdist({"check", dir / "dist"});
@@ -30,7 +30,7 @@ TEST(ruvdist_check, the_sample_distribution_installs_under_every_dos_with_a_fami
                          SAMPLE_TABLE);
 }
 
-TEST(ruvdist_check, the_sample_floppy_gives_the_same_table) {
+TEST(check, the_sample_floppy_gives_the_same_table) {
     run_result r = run_ruvdist({"check", build_dir() + "/ruvdisk.img"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
@@ -181,9 +181,9 @@ const check_row ROWS[] = {
       "off"}},
 };
 
-class ruvdist_check_findings : public testing::TestWithParam<check_row> {};
+class check_findings : public testing::TestWithParam<check_row> {};
 
-TEST_P(ruvdist_check_findings, are_one_line_each_with_the_status) {
+TEST_P(check_findings, are_one_line_each_with_the_status) {
     const check_row &row = GetParam();
     temp_dir dir;
     std::string dist = dir / "dist";
@@ -195,10 +195,10 @@ TEST_P(ruvdist_check_findings, are_one_line_each_with_the_status) {
     EXPECT_EQ(table_row(r.out, "DOS version").size(), 5u) << r.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(, ruvdist_check_findings, testing::ValuesIn(ROWS),
+INSTANTIATE_TEST_SUITE_P(, check_findings, testing::ValuesIn(ROWS),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST(ruvdist_check, a_missing_companion_shows_in_the_row_of_the_run) {
+TEST(check, a_missing_companion_shows_in_the_row_of_the_run) {
     temp_dir dir;
     sample_dist(dir / "dist", {"QZ6D120A.SYS"});
     add_driver(dir / "dist", "QZ6D300X.SYS", 5, false);
@@ -214,7 +214,7 @@ TEST(ruvdist_check, a_missing_companion_shows_in_the_row_of_the_run) {
 
 // The same files as a folder (name order) and as an image whose directory has the 200 MB
 // driver before the 120 MB one.
-TEST(ruvdist_check, follows_the_directory_order_of_an_image) {
+TEST(check, follows_the_directory_order_of_an_image) {
     temp_dir dir;
     std::string dist = dir / "dist";
     sample_dist(dist);
@@ -240,7 +240,7 @@ TEST(ruvdist_check, follows_the_directory_order_of_an_image) {
     EXPECT_EQ(table_row(folder.out, "5.x and 4.x")[1], "QZ5M120A.SYS");
 }
 
-TEST(ruvdist_check, a_name_that_was_cut_short_on_an_image_is_an_error) {
+TEST(check, a_name_that_was_cut_short_on_an_image_is_an_error) {
     temp_dir dir;
     std::string dist = dir / "dist";
     sample_dist(dist);
@@ -258,7 +258,7 @@ TEST(ruvdist_check, a_name_that_was_cut_short_on_an_image_is_an_error) {
                   "logo"}));
 }
 
-TEST(ruvdist_check, what_is_not_a_distribution_is_refused_with_status_2) {
+TEST(check, what_is_not_a_distribution_is_refused_with_status_2) {
     temp_dir dir;
     write_file(dir / "notes.img", std::string(2000, 'x'));
     for (std::vector<std::string> args : {std::vector<std::string>{"check"},

@@ -11,9 +11,9 @@ namespace {
 const std::vector<std::string> SAMPLE_NAMES = {"INSTALL.COM",  "QZ2O120A.SYS", "QZ5M120A.SYS",
                                                "QZ6D120A.SYS", "RUVIN120.COM", "RUVLOGO.BMP"};
 
-class ruvdist_floppy_size : public testing::TestWithParam<int> {};
+class floppy_size : public testing::TestWithParam<int> {};
 
-TEST_P(ruvdist_floppy_size, holds_the_files_in_name_order_for_mtools) {
+TEST_P(floppy_size, holds_the_files_in_name_order_for_mtools) {
     int kilobytes = GetParam();
     temp_dir dir;
     sample_dist(dir / "dist");
@@ -56,10 +56,10 @@ TEST_P(ruvdist_floppy_size, holds_the_files_in_name_order_for_mtools) {
                                                                         << mdir;
 }
 
-INSTANTIATE_TEST_SUITE_P(, ruvdist_floppy_size, testing::Values(360, 720, 1200, 1440),
+INSTANTIATE_TEST_SUITE_P(, floppy_size, testing::Values(360, 720, 1200, 1440),
                          [](const auto &info) { return std::to_string(info.param) + "_kb"; });
 
-TEST(ruvdist_floppy, the_build_writes_the_sample_floppy_with_ruvdist) {
+TEST(floppy, the_build_writes_the_sample_floppy_with_ruvdist) {
     EXPECT_EQ(mtools_names(build_dir() + "/ruvdisk.img"), SAMPLE_NAMES);
     std::vector<std::string> listing = lines_of(read_file(build_dir() + "/ruvdisk.txt"));
     ASSERT_FALSE(listing.empty());
@@ -94,9 +94,9 @@ void PrintTo(const refused_dist &r, std::ostream *out) {
     *out << r.name;
 }
 
-class ruvdist_floppy_refusal : public testing::TestWithParam<refused_dist> {};
+class floppy_refusal : public testing::TestWithParam<refused_dist> {};
 
-TEST_P(ruvdist_floppy_refusal, writes_no_image) {
+TEST_P(floppy_refusal, writes_no_image) {
     const refused_dist &c = GetParam();
     temp_dir dir;
     sample_dist(dir / "dist", c.leave_out);
@@ -121,7 +121,7 @@ std::vector<std::pair<std::string, size_t>> many_files(int count) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    , ruvdist_floppy_refusal,
+    , floppy_refusal,
     testing::Values(
         refused_dist{"no_installer", {"INSTALL.COM"}, {}, "1440", "the distribution has errors"},
         refused_dist{
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "volume label"}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(ruvdist_floppy, a_folder_inside_is_refused) {
+TEST(floppy, a_folder_inside_is_refused) {
     temp_dir dir;
     sample_dist(dir / "dist");
     make_dir(dir / "dist/SRC");
@@ -151,7 +151,7 @@ TEST(ruvdist_floppy, a_folder_inside_is_refused) {
     EXPECT_FALSE(file_exists(dir / "out.img"));
 }
 
-TEST(ruvdist_floppy, a_bad_command_line_gives_status_2) {
+TEST(floppy, a_bad_command_line_gives_status_2) {
     temp_dir dir;
     sample_dist(dir / "dist");
     mtools_image(dir / "a.img", dir / "dist", {"INSTALL.COM"});

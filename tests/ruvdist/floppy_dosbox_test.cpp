@@ -19,9 +19,9 @@ void PrintTo(const floppy_case &c, std::ostream *out) {
     *out << c.name;
 }
 
-class ruvdist_floppy_under_dosbox : public testing::TestWithParam<floppy_case> {};
+class floppy_under_dosbox : public testing::TestWithParam<floppy_case> {};
 
-TEST_P(ruvdist_floppy_under_dosbox, installs_the_driver_that_check_and_the_model_named) {
+TEST_P(floppy_under_dosbox, installs_the_driver_that_check_and_the_model_named) {
     const floppy_case &c = GetParam();
     temp_dir dir;
     std::string dist = dir / "dist";
@@ -65,7 +65,7 @@ const std::vector<std::string> IMAGE_ORDER = {
     "QZ2O120A.SYS", "RUVIN040.COM", "RUVIN120.COM", "RUVIN200.COM", "RUVLOGO.BMP"};
 
 INSTANTIATE_TEST_SUITE_P(
-    , ruvdist_floppy_under_dosbox,
+    , floppy_under_dosbox,
     testing::Values(
         floppy_case{"ruvdist_floppy_ms_dos", true, {}, "5.0", "5.x and 4.x", "QZ5M120A.SYS"},
         floppy_case{"ruvdist_floppy_dr_dos", true, {}, "3.31", "DR DOS 3.31", "QZ6D040B.SYS"},

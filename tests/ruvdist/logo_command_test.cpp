@@ -60,7 +60,7 @@ void expect_screen(const rgb_pixels &screen, const rgb_pixels &shown, uint32_t b
     EXPECT_EQ(wrong, 0);
 }
 
-TEST(ruvdist_logo, showable_colours_come_through_exactly_and_the_width_is_filled) {
+TEST(logo, showable_colours_come_through_exactly_and_the_width_is_filled) {
     temp_dir dir;
     convert({"-size", "301x120", "xc:#0000AA", "+antialias", "-fill", "#FFFF55", "-draw",
              "rectangle 10,10 100,50", "-fill", "#AA0000", "-draw", "rectangle 200,60 300,119",
@@ -99,7 +99,7 @@ TEST(ruvdist_logo, showable_colours_come_through_exactly_and_the_width_is_filled
     expect_screen(read_picture(dir / "s.png"), filled, 0x0000AA);
 }
 
-TEST(ruvdist_logo, other_colours_move_to_the_nearest_showable_and_are_reported) {
+TEST(logo, other_colours_move_to_the_nearest_showable_and_are_reported) {
     temp_dir dir;
     // Navy background, a near-white box of 40x20 pixels.
     convert({"-size", "64x48", "xc:#000080", "+antialias", "-fill", "#F8F8F8", "-draw",
@@ -122,7 +122,7 @@ TEST(ruvdist_logo, other_colours_move_to_the_nearest_showable_and_are_reported) 
     expect_screen(read_picture(dir / "s.png"), shown, 0x0000AA);
 }
 
-TEST(ruvdist_logo, small_noise_changes_nothing) {
+TEST(logo, small_noise_changes_nothing) {
     temp_dir dir;
     std::vector<std::string> drawing = {"-size", "160x100", "xc:#0000AA", "+antialias",
                                         "-fill", "#FFFF55", "-draw",      "rectangle 20,20 80,60",
@@ -143,7 +143,7 @@ TEST(ruvdist_logo, small_noise_changes_nothing) {
     EXPECT_TRUE(read_file(dir / "clean.bmp") == read_file(dir / "noisy.bmp"));
 }
 
-TEST(ruvdist_logo, many_colours_take_the_nearest_of_sixteen_showable_ones) {
+TEST(logo, many_colours_take_the_nearest_of_sixteen_showable_ones) {
     temp_dir dir;
     convert({"-size", "64x64", "xc:", "-channel", "R", "-fx", "i/w", "-channel", "G", "-fx", "j/h",
              "-channel", "B", "-fx", "(i+j)/(w+h)", "+channel", "PNG24:" + dir / "in.png"});
@@ -172,7 +172,7 @@ TEST(ruvdist_logo, many_colours_take_the_nearest_of_sixteen_showable_ones) {
         }
 }
 
-TEST(ruvdist_logo, transparent_pixels_take_the_background) {
+TEST(logo, transparent_pixels_take_the_background) {
     temp_dir dir;
     // A transparent picture with a red box and a blue frame of one pixel.
     convert({"-size", "32x16", "xc:none", "+antialias", "-fill", "none", "-stroke", "#0000FF",
@@ -202,9 +202,9 @@ void PrintTo(const refusal &r, std::ostream *out) {
     *out << r.name;
 }
 
-class ruvdist_logo_input : public testing::TestWithParam<refusal> {};
+class logo_input : public testing::TestWithParam<refusal> {};
 
-TEST_P(ruvdist_logo_input, is_refused_in_one_line_naming_the_file) {
+TEST_P(logo_input, is_refused_in_one_line_naming_the_file) {
     const refusal &c = GetParam();
     temp_dir dir;
     if (c.size)
@@ -219,13 +219,13 @@ TEST_P(ruvdist_logo_input, is_refused_in_one_line_naming_the_file) {
     EXPECT_FALSE(file_exists(dir / "out.bmp"));
 }
 
-INSTANTIATE_TEST_SUITE_P(, ruvdist_logo_input,
+INSTANTIATE_TEST_SUITE_P(, logo_input,
                          testing::Values(refusal{"wider_than_the_screen", "641x10", 1},
                                          refusal{"taller_than_the_screen", "10x480", 1},
                                          refusal{"not_a_png", nullptr, 1}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST(ruvdist_logo, takes_the_whole_screen_of_640x479) {
+TEST(logo, takes_the_whole_screen_of_640x479) {
     temp_dir dir;
     convert({"-size", "640x479", "xc:#AA5500", "PNG24:" + dir / "in.png"});
     run_result r =
@@ -237,7 +237,7 @@ TEST(ruvdist_logo, takes_the_whole_screen_of_640x479) {
             EXPECT_EQ(screen.at(x, y), 0xAA5500u) << x << ", " << y;
 }
 
-TEST(ruvdist_logo, a_bad_command_line_gives_status_2) {
+TEST(logo, a_bad_command_line_gives_status_2) {
     for (std::vector<std::string> args : {std::vector<std::string>{"logo"},
                                           {"logo", "a.png"},
                                           {"logo", "a.png", "b.bmp", "c"},
