@@ -9,7 +9,8 @@ add_dos_com(bench_com OUTPUT BENCH.COM
             ${PLATFORM_COMMON_SOURCES} ${DOS_BACKEND_SOURCES})
 add_dos_com(insttime_com OUTPUT INSTTIME.COM
     SOURCES bench/install_timer.cpp ${BENCH_CLOCK_SOURCES} platform/dos/crt0.S
-            platform/dos/dos_result.cpp platform/dos/dos_files.cpp platform/dos/ports.cpp)
+            platform/dos/dos_result.cpp platform/dos/dos_files.cpp platform/dos/dos_exec.cpp
+            platform/dos/ports.cpp)
 set(per_pixel_install_sources ${STEP_SOURCES})
 list(REMOVE_ITEM per_pixel_install_sources logo/show_logo.cpp)
 add_dos_com(instpix_com OUTPUT INSTPIX.COM

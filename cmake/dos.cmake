@@ -49,6 +49,6 @@ add_dos_com(ruvin120_com OUTPUT RUVIN120.COM
 # A test tool: runs INSTALL.COM with less memory than it needs.
 add_dos_com(lowmem_com OUTPUT LOWMEM.COM
     SOURCES tests/dos/low_memory_exec.cpp platform/dos/crt0.S platform/dos/dos_result.cpp
-            platform/dos/dos_files.cpp)
+            platform/dos/dos_files.cpp platform/dos/dos_exec.cpp)
 # tools/freedos-run's write-protect TSR for drive C under FreeDOS.
 add_dos_com(fdwprot_com OUTPUT FDWPROT.COM SOURCES tools/freedos/write_protect.S)

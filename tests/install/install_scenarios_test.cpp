@@ -578,32 +578,28 @@ TEST_P(installer_on_model, scenario) {
     expect_outcome(s, run_on_model(s, root), "on the model");
 }
 
-// The model is the reference: DOSBox must agree with it byte for byte, and both with the row.
-TEST_P(installer_under_dosbox, scenario) {
-    const scenario &s = GetParam();
+// The model is the reference: a run on an emulator must agree with it byte for byte, and both
+// with the row.
+void expect_as_on_model(const scenario &s, outcome (*run_there)(const scenario &, const temp_dir &),
+                        const std::string &where) {
     temp_dir root;
     outcome model = run_on_model(s, root);
-    outcome dosbox = run_under_dosbox(s, root);
-    EXPECT_EQ(visible(model.result.out, 100000), visible(dosbox.result.out, 100000))
-        << "standard output, model then DOSBox";
-    EXPECT_EQ(model.result.status, dosbox.result.status) << "exit status, model then DOSBox";
-    std::string diff = differences(model.drive_c, dosbox.drive_c);
-    EXPECT_TRUE(diff.empty()) << "drive C, model as expected, DOSBox as actual:\n" << diff;
-    expect_outcome(s, dosbox, "under DOSBox");
+    outcome there = run_there(s, root);
+    EXPECT_EQ(visible(model.result.out, 100000), visible(there.result.out, 100000))
+        << "standard output, model then " << where;
+    EXPECT_EQ(model.result.status, there.result.status) << "exit status, model then " << where;
+    std::string diff = differences(model.drive_c, there.drive_c);
+    EXPECT_TRUE(diff.empty()) << "drive C, model as expected, " << where << " as actual:\n" << diff;
+    expect_outcome(s, there, where.c_str());
 }
 
-// The same on a real DOS kernel: FreeDOS under QEMU, drive C a FAT16 disk image.
+TEST_P(installer_under_dosbox, scenario) {
+    expect_as_on_model(GetParam(), run_under_dosbox, "DOSBox");
+}
+
+// A real DOS kernel: FreeDOS under QEMU, drive C a FAT16 disk image.
 TEST_P(installer_under_freedos, scenario) {
-    const scenario &s = GetParam();
-    temp_dir root;
-    outcome model = run_on_model(s, root);
-    outcome freedos = run_on_freedos(s, root);
-    EXPECT_EQ(visible(model.result.out, 100000), visible(freedos.result.out, 100000))
-        << "standard output, model then FreeDOS";
-    EXPECT_EQ(model.result.status, freedos.result.status) << "exit status, model then FreeDOS";
-    std::string diff = differences(model.drive_c, freedos.drive_c);
-    EXPECT_TRUE(diff.empty()) << "drive C, model as expected, FreeDOS as actual:\n" << diff;
-    expect_outcome(s, freedos, "on FreeDOS");
+    expect_as_on_model(GetParam(), run_on_freedos, "FreeDOS");
 }
 
 INSTANTIATE_TEST_SUITE_P(, installer_on_model, testing::ValuesIn(scenarios()), row_name);
