@@ -407,20 +407,8 @@ void create_all(const std::string &root, const std::vector<file_spec> &files) {
         create(root, f);
 }
 
-// Every folder (path ending in "/") and file below `root`, with the files' bytes.
+// Drive C as read_tree gives it: every folder (path ending in "/") and file, with the bytes.
 using snapshot = std::map<std::string, std::string>;
-
-snapshot take_snapshot(const std::string &root) {
-    snapshot s;
-    for (auto &entry : fs::recursive_directory_iterator(root)) {
-        std::string path = fs::relative(entry.path(), root).generic_string();
-        if (entry.is_directory())
-            s[path + "/"] = "";
-        else
-            s[path] = read_file(entry.path());
-    }
-    return s;
-}
 
 snapshot expected_snapshot(const std::vector<file_spec> &files) {
     snapshot s;
@@ -495,7 +483,7 @@ outcome run_on_model(const scenario &s, const temp_dir &root) {
     run_result result;
     for (int i = 0; i < s.runs; i++)
         result = run_sim(cwd, options);
-    return {result, take_snapshot(root / "model-c")};
+    return {result, read_tree(root / "model-c")};
 }
 
 outcome run_under_dosbox(const scenario &s, const temp_dir &root) {
@@ -512,7 +500,7 @@ outcome run_under_dosbox(const scenario &s, const temp_dir &root) {
     run_result result;
     for (int i = 0; i < s.runs; i++)
         result = run_dosbox(dist, root / "dosbox-c", s.dos_version, extra);
-    return {result, take_snapshot(root / "dosbox-c")};
+    return {result, read_tree(root / "dosbox-c")};
 }
 
 // freedos-run's options for the row: the files' attributes (the distribution's on drive A, or in
@@ -553,7 +541,7 @@ outcome run_on_freedos(const scenario &s, const temp_dir &root) {
     run_result result;
     for (int i = 0; i < s.runs; i++)
         result = run_freedos(dist, root / "freedos-c", s.dos_version, options);
-    return {result, take_snapshot(root / "freedos-c")};
+    return {result, read_tree(root / "freedos-c")};
 }
 
 void expect_outcome(const scenario &s, const outcome &o, const char *where) {
