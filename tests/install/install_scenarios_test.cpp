@@ -29,20 +29,21 @@ enum attribute : unsigned { plain = 0, read_only = 1, hidden = 2 };
 
 // A file (or, with a path ending in "/", a folder) of a distribution or of drive C. Its bytes are
 // given, or they are those of a file of the sample distribution (build/dist).
-struct file_spec {
+struct disk_entry {
     std::string path;
     std::string bytes;
     std::string sample;
     unsigned attributes = plain;
 };
 
-file_spec text(const std::string &path, const std::string &bytes, unsigned attributes = plain) {
+disk_entry text(const std::string &path, const std::string &bytes, unsigned attributes = plain) {
     return {path, bytes, "", attributes};
 }
-file_spec copy_of(const std::string &path, const std::string &sample, unsigned attributes = plain) {
+disk_entry copy_of(const std::string &path, const std::string &sample,
+                   unsigned attributes = plain) {
     return {path, "", sample, attributes};
 }
-file_spec folder(const std::string &path) {
+disk_entry folder(const std::string &path) {
     return {path + "/", "", "", plain};
 }
 
@@ -50,14 +51,14 @@ std::string sample_path(const std::string &name) {
     return build_dir() + "/dist/" + name;
 }
 
-std::string contents(const file_spec &f) {
+std::string contents(const disk_entry &f) {
     return f.sample.empty() ? f.bytes : read_file(sample_path(f.sample));
 }
 
 // The sample distribution: driver files for three families (QZ5M120A.SYS is 40000 bytes,
 // QZ6D120A.SYS 30720, QZ2O120A.SYS 2400), the companion program and the logo.
-std::vector<file_spec> sample_dist() {
-    std::vector<file_spec> files;
+std::vector<disk_entry> sample_dist() {
+    std::vector<disk_entry> files;
     for (const char *name : {"INSTALL.COM", "QZ5M120A.SYS", "QZ6D120A.SYS", "QZ2O120A.SYS",
                              "RUVIN120.COM", "RUVLOGO.BMP"})
         files.push_back(copy_of(name, name));
@@ -65,9 +66,9 @@ std::vector<file_spec> sample_dist() {
 }
 
 // Sample files by name, plus files of their own.
-std::vector<file_spec> dist_of(const std::vector<std::string> &sample_names,
-                               const std::vector<file_spec> &own = {}) {
-    std::vector<file_spec> files;
+std::vector<disk_entry> dist_of(const std::vector<std::string> &sample_names,
+                                const std::vector<disk_entry> &own = {}) {
+    std::vector<disk_entry> files;
     for (const std::string &name : sample_names)
         files.push_back(copy_of(name, name));
     files.insert(files.end(), own.begin(), own.end());
@@ -75,13 +76,13 @@ std::vector<file_spec> dist_of(const std::vector<std::string> &sample_names,
 }
 
 // The files of a distribution as they stand in a folder of drive C.
-std::vector<file_spec> in_folder(const std::string &folder_name, std::vector<file_spec> files) {
-    for (file_spec &f : files)
+std::vector<disk_entry> in_folder(const std::string &folder_name, std::vector<disk_entry> files) {
+    for (disk_entry &f : files)
         f.path = folder_name + "/" + f.path;
     return files;
 }
 
-std::vector<file_spec> operator+(std::vector<file_spec> a, const std::vector<file_spec> &b) {
+std::vector<disk_entry> operator+(std::vector<disk_entry> a, const std::vector<disk_entry> &b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
@@ -93,17 +94,17 @@ using namespace installer_texts;
 const std::string DEVICE_120 = device_line("qz5m120A.sys");
 
 // c:\ruv with copies of the sample driver `driver` and the sample companion program.
-std::vector<file_spec> ruv_with(const std::string &driver) {
+std::vector<disk_entry> ruv_with(const std::string &driver) {
     return {folder("RUV"), copy_of("RUV/" + driver, driver),
             copy_of("RUV/RUVIN120.COM", "RUVIN120.COM")};
 }
 // Drive C after a completed DOS 5 run with the sample distribution and no CONFIG.SYS before.
-std::vector<file_spec> fresh_install() {
-    return std::vector<file_spec>{text("CONFIG.SYS", new_config("qz5m120A.sys"))} +
+std::vector<disk_entry> fresh_install() {
+    return std::vector<disk_entry>{text("CONFIG.SYS", new_config("qz5m120A.sys"))} +
            ruv_with("QZ5M120A.SYS");
 }
 // CONFIG.SYS rewritten: the second pass's result and the first pass's, left in ~TMP.SYS.
-std::vector<file_spec> rewritten(const std::string &config, const std::string &temp) {
+std::vector<disk_entry> rewritten(const std::string &config, const std::string &temp) {
     return {text("CONFIG.SYS", config), text("~TMP.SYS", temp)};
 }
 
@@ -157,8 +158,8 @@ const std::string RUN_TWICE_RESULT = SHARE_LINE + "FILES=30\r\n" + DEVICE_120 + 
 
 struct scenario {
     const char *name;
-    std::vector<file_spec> dist = sample_dist(); // the current directory, created in this order
-    std::vector<file_spec> c_before = {};        // drive C before the (first) run
+    std::vector<disk_entry> dist = sample_dist(); // the current directory, created in this order
+    std::vector<disk_entry> c_before = {};        // drive C before the (first) run
     const char *dos_version = "5.0";
     std::vector<std::string> sim_options = {}; // further install-sim options
     std::vector<std::string> args = {};        // INSTALL.COM's command line (DOS runs only)
@@ -168,7 +169,7 @@ struct scenario {
     const char *run_in = nullptr;
     std::string out; // standard output of the (last) run
     int status = 0;
-    std::vector<file_spec> c_after = {};  // everything on drive C afterwards
+    std::vector<disk_entry> c_after = {}; // everything on drive C afterwards
     const char *model_only = nullptr;     // why the row does not run under DOSBox
     const char *not_on_freedos = nullptr; // why the row does not run on FreeDOS
 };
@@ -182,7 +183,7 @@ std::vector<scenario> scenarios() {
     const std::string not_found_5m = not_found("qz5m????.sys", MSDOS_5);
     const std::string done_120 = completed(MSDOS_5, "120");
     const std::string new_120 = new_config("qz5m120A.sys");
-    const std::vector<file_spec> copies_120 = ruv_with("QZ5M120A.SYS");
+    const std::vector<disk_entry> copies_120 = ruv_with("QZ5M120A.SYS");
     // clang-format off
     return {
         // Operating systems. Without a CONFIG.SYS the installer creates the four-line file; the
@@ -194,7 +195,7 @@ std::vector<scenario> scenarios() {
          .model_only = SAME_BRANCH},
         {.name = "dr_dos_331_driver_of_30720_bytes", .dos_version = "3.31",
          .out = completed("DR DOS\n", "120"),
-         .c_after = std::vector<file_spec>{text("CONFIG.SYS", new_config("qz6d120A.sys"))} +
+         .c_after = std::vector<disk_entry>{text("CONFIG.SYS", new_config("qz6d120A.sys"))} +
                     ruv_with("QZ6D120A.SYS")},
         {.name = "dos330", .dos_version = "3.30",
          .out = completed("MS-DOS ver.3.30\n", "120"), .c_after = fresh_install()},
@@ -203,11 +204,11 @@ std::vector<scenario> scenarios() {
          .model_only = SAME_BRANCH},
         {.name = "os2_211", .dos_version = "2.11",
          .out = completed("OS/2 ver.2.11\n", "120"),
-         .c_after = std::vector<file_spec>{text("CONFIG.SYS", new_config("qz2o120A.sys"))} +
+         .c_after = std::vector<disk_entry>{text("CONFIG.SYS", new_config("qz2o120A.sys"))} +
                     ruv_with("QZ2O120A.SYS")},
         {.name = "os2_20", .dos_version = "2.0",
          .out = completed("OS/2 ver.2.0\n", "120"),
-         .c_after = std::vector<file_spec>{text("CONFIG.SYS", new_config("qz2o120A.sys"))} +
+         .c_after = std::vector<disk_entry>{text("CONFIG.SYS", new_config("qz2o120A.sys"))} +
                     ruv_with("QZ2O120A.SYS"),
          .model_only = SAME_BRANCH},
         {.name = "dos622_no_family", .dos_version = "6.22",
@@ -277,7 +278,7 @@ std::vector<scenario> scenarios() {
                       text("RUV/RUVIN120.COM", "old"), text("RUV/README.TXT", "other file\r\n")},
          .out = done_120,
          .c_after = fresh_install() +
-                    std::vector<file_spec>{text("RUV/README.TXT", "other file\r\n")}},
+                    std::vector<disk_entry>{text("RUV/README.TXT", "other file\r\n")}},
         {.name = "read_only_driver_copy", .c_before = {text("RUV/QZ5M120A.SYS", "old", read_only)},
          .out = until_copying(MSDOS_5, "120") +
                 error_line(open_outfile(DRIVER_DEST)),
@@ -292,17 +293,17 @@ std::vector<scenario> scenarios() {
                      copy_of("RUV/QZ5M120A.SYS", "QZ5M120A.SYS")}},
         // Run from a copy of the distribution in c:\ruv: every file is already in place.
         {.name = "run_from_c_ruv", .run_in = "RUV", .out = done_120,
-         .c_after = std::vector<file_spec>{text("CONFIG.SYS", new_120), folder("RUV")} +
+         .c_after = std::vector<disk_entry>{text("CONFIG.SYS", new_120), folder("RUV")} +
                     in_folder("RUV", sample_dist())},
         {.name = "run_from_c_ruv_without_companion", .dist = dist_of({"INSTALL.COM", "QZ5M120A.SYS"}),
          .run_in = "RUV",
          .out = until_copying(MSDOS_5, "120") + error_line(open_infile(COMPANION)),
          .status = 1,
-         .c_after = std::vector<file_spec>{text("CONFIG.SYS", new_120), folder("RUV")} +
+         .c_after = std::vector<disk_entry>{text("CONFIG.SYS", new_120), folder("RUV")} +
                     in_folder("RUV", dist_of({"INSTALL.COM", "QZ5M120A.SYS"}))},
         // Run from another folder of drive C, the copies are made as from the floppy.
         {.name = "run_from_another_folder_of_c", .run_in = "DIST", .out = done_120,
-         .c_after = fresh_install() + std::vector<file_spec>{folder("DIST")} +
+         .c_after = fresh_install() + std::vector<disk_entry>{folder("DIST")} +
                     in_folder("DIST", sample_dist())},
         // The driver's copy does not fit: what was written of it is deleted.
         {.name = "drive_c_full_for_the_driver", .sim_options = {"--disk-free", "20000"},
@@ -387,7 +388,7 @@ std::vector<scenario> freedos_scenarios() {
 
 // ---- Setting up, running and looking at drive C ----
 
-void create(const std::string &root, const file_spec &f) {
+void create(const std::string &root, const disk_entry &f) {
     std::string path = root + "/" + f.path;
     if (f.path.back() == '/') {
         make_dir(path);
@@ -401,18 +402,18 @@ void create(const std::string &root, const file_spec &f) {
     fs::permissions(path, perms);
 }
 
-void create_all(const std::string &root, const std::vector<file_spec> &files) {
+void create_all(const std::string &root, const std::vector<disk_entry> &files) {
     make_dir(root);
-    for (const file_spec &f : files)
+    for (const disk_entry &f : files)
         create(root, f);
 }
 
 // Drive C as read_tree gives it: every folder (path ending in "/") and file, with the bytes.
 using snapshot = std::map<std::string, std::string>;
 
-snapshot expected_snapshot(const std::vector<file_spec> &files) {
+snapshot expected_snapshot(const std::vector<disk_entry> &files) {
     snapshot s;
-    for (const file_spec &f : files)
+    for (const disk_entry &f : files)
         s[f.path] = contents(f);
     return s;
 }
@@ -507,15 +508,15 @@ outcome run_under_dosbox(const scenario &s, const temp_dir &root) {
 // its folder of drive C), the model's free space, the folder the program runs from.
 std::vector<std::string> freedos_options(const scenario &s) {
     std::vector<std::string> options;
-    auto attributes = [&](const file_spec &f, const std::string &where) {
+    auto attributes = [&](const disk_entry &f, const std::string &where) {
         std::string letters =
             std::string(f.attributes & read_only ? "R" : "") + (f.attributes & hidden ? "H" : "");
         if (!letters.empty())
             options.insert(options.end(), {"--attrib", where + f.path + "=" + letters});
     };
-    for (const file_spec &f : s.c_before)
+    for (const disk_entry &f : s.c_before)
         attributes(f, "C:");
-    for (const file_spec &f : s.dist)
+    for (const disk_entry &f : s.dist)
         attributes(f, s.run_in ? std::string("C:") + s.run_in + "/" : "A:");
     for (size_t i = 0; i < s.sim_options.size(); i += 2) {
         const std::string &option = s.sim_options[i];
