@@ -1,6 +1,7 @@
 #include "install_driver_files.h"
 #include "installer/message_log.h"
 #include "installer/run_state.h"
+#include "installer/texts.h"
 #include "platform/dos.h"
 
 static const char DEST_DIR[] = "c:\\ruv";
@@ -25,13 +26,13 @@ static bool running_in_dest_dir() {
 // next start instead of loading a truncated one.
 static void copy_file(const char *source, const char *dest) {
     int in = handle_open(source, O_READ | O_BINARY);
-    if (in < 0) fail_install("*** ERROR: Can't open infile %s\n", source);
+    if (in < 0) fail_install(ERROR_LINE(TEXT_OPEN_INFILE), source);
     if (sources_in_place) {
         handle_close(in);
         return;
     }
     int out = handle_open(dest, O_WRITE | O_CREATE | O_TRUNCATE | O_BINARY, PERM_READ | PERM_WRITE);
-    if (out < 0) fail_install("*** ERROR: Can't open outfile %s\n", dest);
+    if (out < 0) fail_install(ERROR_LINE(TEXT_OPEN_OUTFILE), dest);
 
     bool read_ok = true, write_ok = true;
     for (;;) {
@@ -48,8 +49,8 @@ static void copy_file(const char *source, const char *dest) {
     if (handle_close(out) != 0) write_ok = false;
 
     if (!read_ok || !write_ok) delete_file(dest);
-    if (!read_ok) fail_install("*** ERROR: Can't read infile %s\n", source);
-    if (!write_ok) fail_install("*** ERROR: Can't write outfile %s\n", dest);
+    if (!read_ok) fail_install(ERROR_LINE(TEXT_READ_INFILE), source);
+    if (!write_ok) fail_install(ERROR_LINE(TEXT_WRITE_OUTFILE), dest);
 }
 
 static void set_dest_path(const char *name) {
@@ -58,9 +59,9 @@ static void set_dest_path(const char *name) {
 }
 
 void install_driver_files() {
-    log_line("Making directory ...\n");
+    log_line(TEXT_MAKING_DIRECTORY);
     make_dir(DEST_DIR); // an existing directory is simply used
-    log_line("Copying files ...\n");
+    log_line(TEXT_COPYING);
     sources_in_place = running_in_dest_dir();
     set_dest_path(driver_name);
     copy_file(driver_name, dest_path);

@@ -1,16 +1,16 @@
 #include "update_config_sys.h"
 #include "installer/message_log.h"
 #include "installer/run_state.h"
+#include "installer/texts.h"
 #include "platform/dos.h"
 
 static const char CONFIG_PATH[] = "c:\\config.sys";
 static const char TEMP_PATH[] = "c:\\~tmp.sys";
-static const char SHARE_LINE[] = "install=c:\\dos\\share.exe\n";
-static const char OPEN_FAILED[] = "*** ERROR: Can't open outfile on drive C:\n";
-static const char READ_FAILED[] = "*** ERROR: Can't read infile on drive C:\n";
-static const char WRITE_FAILED[] = "*** ERROR: Can't write outfile on drive C:\n";
-static const char TEMP_KEPT[] =
-    "c:\\config.sys is cut short; the configuration is in c:\\~tmp.sys\n";
+static const char SHARE_LINE[] = TEXT_SHARE_LINE;
+static const char OPEN_FAILED[] = ERROR_LINE(TEXT_OPEN_OUTFILE_ON_C);
+static const char READ_FAILED[] = ERROR_LINE(TEXT_READ_INFILE_ON_C);
+static const char WRITE_FAILED[] = ERROR_LINE(TEXT_WRITE_OUTFILE_ON_C);
+static const char TEMP_KEPT[] = TEXT_TEMP_KEPT;
 
 static char config_line[NAME_SIZE];
 static char config_lower[NAME_SIZE];
@@ -139,8 +139,8 @@ static void create_config() {
     text_stream *config = stream_open(CONFIG_PATH, "w");
     if (!config) fail_install(OPEN_FAILED);
     write_ok = true;
-    write_text(config, "files=40\n");
-    write_text(config, "buffers=20\n");
+    write_text(config, TEXT_FILES_LINE);
+    write_text(config, TEXT_BUFFERS_LINE);
     write_text(config, SHARE_LINE);
     write_text(config, device_line);
     if (stream_close(config) != 0) write_ok = false;

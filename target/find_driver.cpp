@@ -1,6 +1,7 @@
 #include "find_driver.h"
 #include "installer/message_log.h"
 #include "installer/run_state.h"
+#include "installer/texts.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
 
@@ -23,7 +24,7 @@ void find_driver() {
     if (!find_fitting_driver()) {
         // Leave graphics mode first, so the line stays on the screen after a logo.
         close_graph();
-        out_printf("Can't find the driver: %s !\n", driver_name);
+        out_printf(TEXT_NOT_FOUND, driver_name);
         show_messages();
         end_process(1);
     }
@@ -36,8 +37,8 @@ void find_driver() {
     capacity_text[3] = '\0';
     companion_name[8] = '.';
 
-    log_line("\t    Ruv Capacity: ");
-    log_line("%s MB\n", capacity_text);
+    log_line(TEXT_CAPACITY_LABEL);
+    log_line(TEXT_CAPACITY, capacity_text);
 
     str_append(device_line, NAME_SIZE, driver_name);
     str_append(device_line, NAME_SIZE, "\n");

@@ -1,34 +1,43 @@
 #include "identify_os.h"
 #include "installer/message_log.h"
 #include "installer/run_state.h"
+#include "installer/texts.h"
 #include "platform/dos.h"
 
 static dos_regs version_regs;
 
-static void set_os_code(char family, char letter) {
-    driver_name[OS_FAMILY_POS] = family;
-    driver_name[OS_LETTER_POS] = letter;
+namespace {
+struct version_row {
+    uint8_t first_major, last_major;
+    int16_t minor;
+    char family, letter;
+    const char *system_line;
+};
+} // namespace
+
+static const version_row VERSION_ROWS[] = {
+#define DOS_ROW(first, last, minor, family, letter, line, label, shown_major, shown_minor)         \
+    {first, last, minor, family, letter, line},
+#include "dos_rows.def"
+};
+
+static bool row_takes(const version_row &row, uint8_t major, uint8_t minor) {
+    return major >= row.first_major && major <= row.last_major &&
+           (row.minor == DOS_ANY_MINOR || row.minor == minor);
 }
 
 void identify_os() {
     version_regs.h.ah = 0x30;
     dos_intdos(&version_regs, &version_regs);
-    int16_t major = version_regs.h.al;
-    int16_t minor = version_regs.h.ah;
+    uint8_t major = version_regs.h.al;
+    uint8_t minor = version_regs.h.ah;
 
-    log_line("\n\tOperating System: ");
-    if (major == 4 || major == 5) {
-        log_line("MS-DOS ver.%d.%d\n", major, minor);
-        set_os_code('5', 'm');
-    } else if (major == 3 && minor == 31) {
-        log_line("DR DOS\n");
-        set_os_code('6', 'd');
-    } else if (major == 3) {
-        log_line("MS-DOS ver.%d.%d\n", major, minor);
-        set_os_code('5', 'm');
-    } else if (major == 2) {
-        log_line("OS/2 ver.%d.%d\n", major, minor);
-        set_os_code('2', 'o');
+    log_line(TEXT_OS_LABEL);
+    for (const version_row &row : VERSION_ROWS) {
+        if (!row_takes(row, major, minor)) continue;
+        if (row.system_line) log_line(row.system_line, (int16_t)major, (int16_t)minor);
+        driver_name[OS_FAMILY_POS] = row.family;
+        driver_name[OS_LETTER_POS] = row.letter;
+        return;
     }
-    // Any other major: no system line, and the code stays "xx" so that no driver is found.
 }

@@ -1,7 +1,9 @@
-// The installer's own texts as they reach standard output and drive C, every LF as CR LF: the one
-// place that the tests take them from.
+// The installer's own texts (installer/texts.h, target/dos_rows.def) as they reach standard output
+// and drive C, every LF as CR LF, with their %s and %d filled in.
 #pragma once
 #include <string>
+
+#include "installer/texts.h"
 
 namespace installer_texts {
 
@@ -15,6 +17,23 @@ inline std::string dos(const std::string &lines) {
     return out;
 }
 
+// A format of the installer's with each %s or %d replaced by the next of `values`.
+inline std::string filled(const std::string &format, std::initializer_list<std::string> values) {
+    std::string out;
+    auto value = values.begin();
+    for (size_t i = 0; i < format.size(); i++) {
+        bool conversion = format[i] == '%' && i + 1 < format.size() &&
+                          (format[i + 1] == 's' || format[i + 1] == 'd');
+        if (conversion && value != values.end()) {
+            out += *value++;
+            i++;
+        } else {
+            out += format[i];
+        }
+    }
+    return out;
+}
+
 // ---- Standard output ----
 
 // The system lines that follow "Operating System: "; none for a version without a family.
@@ -23,58 +42,54 @@ const std::string NO_SYSTEM_LINE = "";
 
 // Standard output up to and including the operating-system line.
 inline std::string until_os(const std::string &system) {
-    return dos("Quarvellinstrand - Driver Installation Program\n"
-               "==============================================\n"
-               "\n\tOperating System: " +
-               system);
+    return dos(TEXT_TITLE TEXT_UNDERLINE TEXT_OS_LABEL + system);
 }
 inline std::string until_capacity(const std::string &system, const std::string &capacity = "120") {
-    return until_os(system) + dos("\t    Ruv Capacity: " + capacity + " MB\n");
+    return until_os(system) + dos(TEXT_CAPACITY_LABEL + filled(TEXT_CAPACITY, {capacity}));
 }
 inline std::string until_copying(const std::string &system, const std::string &capacity = "120") {
-    return until_capacity(system, capacity) + dos("Making directory ...\nCopying files ...\n");
+    return until_capacity(system, capacity) + dos(TEXT_MAKING_DIRECTORY TEXT_COPYING);
 }
-const std::string COMPLETION_LINE = dos("\nRuv Installation Completed !\n");
+const std::string COMPLETION_LINE = dos(TEXT_COMPLETED);
 inline std::string completed(const std::string &system, const std::string &capacity = "120") {
     return until_copying(system, capacity) + COMPLETION_LINE;
 }
 inline std::string not_found_line(const std::string &pattern) {
-    return dos("Can't find the driver: " + pattern + " !\n");
+    return dos(filled(TEXT_NOT_FOUND, {pattern}));
 }
 inline std::string not_found(const std::string &pattern, const std::string &system) {
     return not_found_line(pattern) + until_os(system);
 }
 inline std::string error_line(const std::string &message) {
-    return dos("*** ERROR: " + message + "\n");
+    return dos(TEXT_ERROR + message + "\n");
 }
 // The error lines' messages (what follows "*** ERROR: ").
-const std::string OPEN_OUTFILE_ON_C = "Can't open outfile on drive C:";
-const std::string READ_INFILE_ON_C = "Can't read infile on drive C:";
-const std::string WRITE_OUTFILE_ON_C = "Can't write outfile on drive C:";
+const std::string OPEN_OUTFILE_ON_C = TEXT_OPEN_OUTFILE_ON_C;
+const std::string READ_INFILE_ON_C = TEXT_READ_INFILE_ON_C;
+const std::string WRITE_OUTFILE_ON_C = TEXT_WRITE_OUTFILE_ON_C;
 inline std::string open_infile(const std::string &name) {
-    return "Can't open infile " + name;
+    return filled(TEXT_OPEN_INFILE, {name});
 }
 inline std::string open_outfile(const std::string &path) {
-    return "Can't open outfile " + path;
+    return filled(TEXT_OPEN_OUTFILE, {path});
 }
 inline std::string read_infile(const std::string &name) {
-    return "Can't read infile " + name;
+    return filled(TEXT_READ_INFILE, {name});
 }
 inline std::string write_outfile(const std::string &path) {
-    return "Can't write outfile " + path;
+    return filled(TEXT_WRITE_OUTFILE, {path});
 }
 // After the error line of a copy back that failed once CONFIG.SYS was emptied.
-const std::string TEMP_KEPT_LINE =
-    dos("c:\\config.sys is cut short; the configuration is in c:\\~tmp.sys\n");
+const std::string TEMP_KEPT_LINE = dos(TEXT_TEMP_KEPT);
 
 // ---- Drive C ----
 
-const std::string SHARE_LINE = dos("install=c:\\dos\\share.exe\n");
+const std::string SHARE_LINE = dos(TEXT_SHARE_LINE);
 inline std::string device_line(const std::string &driver) {
-    return dos("device=c:\\ruv\\" + driver + "\n");
+    return dos(TEXT_DEVICE_START + driver + "\n");
 }
 inline std::string new_config(const std::string &driver) {
-    return dos("files=40\nbuffers=20\n") + SHARE_LINE + device_line(driver);
+    return dos(TEXT_FILES_LINE TEXT_BUFFERS_LINE) + SHARE_LINE + device_line(driver);
 }
 
 // ---- A run of the sample distribution on DOS 5.0 ----
