@@ -20,6 +20,7 @@ struct sim_options {
     long long disk_free = -1;     // bytes free on drive C, in whole clusters (-1: no limit)
     uint32_t cluster_size = 2048; // bytes a cluster of drive C, as on a FAT16 disk of 64-128 MB
     std::string screenshot;       // PNG of the screen as it stood when graphics mode was left
+    bool dist_given = false;      // install-sim --dist: the distribution was named
 };
 
 void sim_configure(const sim_options &options);

@@ -7,6 +7,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "known_installers.h"
 #include "sim_floppy.h"
 #include "sim_machine.h"
 
@@ -100,6 +101,7 @@ static sim_options parse_options(int argc, char **argv) {
                           std::string(value) + "'");
             options.cluster_size = (uint32_t)size;
         } else if (option == "--dist") {
+            options.dist_given = true;
             std::string problem = sim_use_distribution(value, options);
             if (!problem.empty()) bad_usage("--dist " + std::string(value) + ": " + problem);
         } else if (option == "--fail-call")
@@ -115,8 +117,33 @@ static sim_options parse_options(int argc, char **argv) {
     return options;
 }
 
+// A preview is of install-sim's own installer, whatever INSTALL.COM the distribution holds: say so
+// when it holds another, or none.
+static void note_other_installer(const sim_options &options) {
+    std::string problem = "none in the distribution";
+    for (const sim_entry &e : sim_list(options.current_dir)) {
+        if (e.dos_name != "INSTALL.COM" || e.directory) continue;
+        std::FILE *file = std::fopen((options.current_dir + "/" + e.host_name).c_str(), "rb");
+        std::string bytes;
+        char chunk[4096];
+        size_t got;
+        while (file && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0 && bytes.size() < 65536)
+            bytes.append(chunk, got);
+        if (file) std::fclose(file);
+        problem = file ? installer_identity_problem(bytes) : "cannot be read";
+        break;
+    }
+    if (!problem.empty())
+        std::fprintf(stderr,
+                     "install-sim: INSTALL.COM: %s; this preview runs install-sim's own "
+                     "installer\n",
+                     problem.c_str());
+}
+
 int main(int argc, char **argv) {
-    sim_configure(parse_options(argc, argv));
+    sim_options options = parse_options(argc, argv);
+    if (options.dist_given) note_other_installer(options);
+    sim_configure(options);
     program_entry();
     return 1; // not reached: the installer ends the process itself
 }

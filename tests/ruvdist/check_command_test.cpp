@@ -7,16 +7,31 @@
 #include <sys/stat.h>
 
 #include "dist_fixtures.h"
+#include "version_rows.h"
 
 namespace {
 
-const std::string SAMPLE_TABLE =
-    "DOS version    driver file   capacity  companion     result\n"
-    "5.x and 4.x    QZ5M120A.SYS  120 MB    RUVIN120.COM  installed\n"
-    "3.x            QZ5M120A.SYS  120 MB    RUVIN120.COM  installed\n"
-    "DR DOS 3.31    QZ6D120A.SYS  120 MB    RUVIN120.COM  installed\n"
-    "2.x (OS/2)     QZ2O120A.SYS  120 MB    RUVIN120.COM  installed\n"
-    "6.0 and later  -             -         -             Can't find the driver: qzxx????.sys !\n";
+std::string cell(const std::string &text, size_t width) {
+    return text + std::string(width - text.size(), ' ');
+}
+
+// The check's table of the sample distribution: the family's driver for each row of the version
+// decision that has one, and the not-found line for the row that has none.
+std::string sample_table() {
+    std::string table = "DOS version    driver file   capacity  companion     result\n";
+    for (const version_row &row : version_rows()) {
+        std::string driver =
+            "QZ" +
+            std::string{(char)std::toupper(row.family[0]), (char)std::toupper(row.family[1])} +
+            "120A.SYS";
+        table += cell(row.label, 15) +
+                 (row.family == "xx" ? cell("-", 14) + cell("-", 10) + cell("-", 14) +
+                                           "Can't find the driver: qzxx????.sys !\n"
+                                     : cell(driver, 14) + "120 MB    RUVIN120.COM  installed\n");
+    }
+    return table;
+}
+const std::string SAMPLE_TABLE = sample_table();
 
 TEST(check, the_sample_distribution_installs_under_every_dos_with_a_family) {
     temp_dir dir;
@@ -79,7 +94,8 @@ const check_row ROWS[] = {
      [](const std::string &d) { add_driver(d, "QZ5M200A.SYS", 1, false); },
      1,
      {"error: QZ5M200A.SYS: its companion RUVIN200.COM is missing; the installer would stop "
-      "after rewriting CONFIG.SYS"}},
+      "after rewriting CONFIG.SYS",
+      "error: 5.x and 4.x, 3.x: the run ends \"*** ERROR: Can't open infile ruvin200.com\""}},
     {"name_not_8_3",
      {},
      [](const std::string &d) { write_file(d + "/ruvlogo-1.bmp", "x"); },
@@ -96,12 +112,13 @@ const check_row ROWS[] = {
      [](const std::string &d) { add_driver(d, "QZ5M200A.SYS", 2); },
      0,
      {"warning: QZ5M120A.SYS, QZ5M200A.SYS: 2 drivers of family 5m; DOS takes QZ5M120A.SYS, the "
-      "first by name (ruvdist floppy keeps that order)"}},
+      "first by name (ruvdist floppy keeps that order)",
+      "notice: RUVIN200.COM: a companion that no driver the installer takes needs"}},
     {"family_without_driver",
      {"QZ2O120A.SYS"},
      nullptr,
      0,
-     {"warning: QZ2O????.SYS: no driver of family 2o; under OS/2 (DOS 2.x) the run ends \"Can't "
+     {"warning: QZ2O????.SYS: no driver of family 2o; under 2.x (OS/2) the run ends \"Can't "
       "find the driver: qz2o????.sys !\""}},
     {"driver_name_too_short",
      {},
@@ -113,7 +130,8 @@ const check_row ROWS[] = {
      [](const std::string &d) { add_driver(d, "QZ7X130A.SYS", 3); },
      0,
      {"warning: QZ7X130A.SYS: family 7x is none that the installer looks for (5m, 6d, 2o); no "
-      "DOS version takes it"}},
+      "DOS version takes it",
+      "notice: RUVIN130.COM: a companion that no driver the installer takes needs"}},
     {"hidden_driver",
      {},
      [](const std::string &d) {
@@ -121,7 +139,8 @@ const check_row ROWS[] = {
          chmod((d + "/QZ5M200A.SYS").c_str(), 01644);
      },
      0,
-     {"warning: QZ5M200A.SYS: hidden; the installer's search does not see it"}},
+     {"warning: QZ5M200A.SYS: hidden; the installer's search does not see it",
+      "notice: RUVIN200.COM: a companion that no driver the installer takes needs"}},
     {"no_logo",
      {"RUVLOGO.BMP"},
      nullptr,
@@ -179,6 +198,33 @@ const check_row ROWS[] = {
      0,
      {"warning: RUVLOGO.BMP: 640x480 is larger than the screen shows (640x479); the rest is cut "
       "off"}},
+    {"files_the_installer_never_uses",
+     {},
+     [](const std::string &d) {
+         write_file(d + "/README.TXT", "Read me\r\n");
+         copy_file(d + "/RUVIN120.COM", d + "/RUVIN240.COM");
+     },
+     0,
+     {"notice: README.TXT: the installer never opens it",
+      "notice: RUVIN240.COM: a companion that no driver the installer takes needs"}},
+    {"logo_under_another_name",
+     {"RUVLOGO.BMP"},
+     [](const std::string &d) { copy_file(build_dir() + "/dist/RUVLOGO.BMP", d + "/LOGO.BMP"); },
+     0,
+     {"warning: RUVLOGO.BMP: missing; the installer runs in text mode, without a logo",
+      "notice: LOGO.BMP: the installer never opens it: it shows only RUVLOGO.BMP, which is "
+      "missing"}},
+    {"capacities_that_are_not_three_digits",
+     {"QZ6D120A.SYS", "QZ2O120A.SYS"},
+     [](const std::string &d) {
+         add_driver(d, "QZ6D80AX.SYS", 7);
+         add_driver(d, "QZ2O-12X.SYS", 8);
+     },
+     0,
+     {"warning: QZ2O-12X.SYS: capacity '-12' is not three digits; the installer shows it as it "
+      "stands (\"Ruv Capacity: -12 MB\")",
+      "warning: QZ6D80AX.SYS: capacity '80A' is not three digits; the installer shows it as it "
+      "stands (\"Ruv Capacity: 80A MB\")"}},
 };
 
 class check_findings : public testing::TestWithParam<check_row> {};
@@ -255,7 +301,9 @@ TEST(check, a_name_that_was_cut_short_on_an_image_is_an_error) {
                   "error: RUVLOG~1.BMP: copied as 'ruvlogo-1.bmp', not an 8.3 name; DOS sees only "
                   "RUVLOG~1.BMP",
                   "warning: RUVLOGO.BMP: missing; the installer runs in text mode, without a "
-                  "logo"}));
+                  "logo",
+                  "notice: RUVLOG~1.BMP: the installer never opens it: it shows only RUVLOGO.BMP, "
+                  "which is missing"}));
 }
 
 TEST(check, what_is_not_a_distribution_is_refused_with_status_2) {
@@ -270,6 +318,130 @@ TEST(check, what_is_not_a_distribution_is_refused_with_status_2) {
         EXPECT_EQ(lines_of(r.err).size(), 1u) << r.err;
         EXPECT_EQ(r.out, "");
     }
+}
+
+// The INSTALL.COM that a distribution ships must be the one this check models: the installer
+// built from these sources. Anything else is named, and floppy refuses it too.
+struct installer_case {
+    const char *name;
+    std::function<std::string()> bytes;
+    std::string what; // the error line's text after "INSTALL.COM: "
+};
+void PrintTo(const installer_case &c, std::ostream *out) {
+    *out << c.name;
+}
+
+std::string built(const std::string &program) {
+    return read_file(build_dir() + "/" + program);
+}
+std::string installer_size() {
+    return std::to_string(built("INSTALL.COM").size());
+}
+
+const installer_case OTHER_INSTALLERS[] = {
+    {"one_byte", [] { return std::string("\xC3"); },
+     "1 byte: not the installer this tool models (INSTALL.COM, " + installer_size() +
+         " bytes); another version, or another program"},
+    {"cut_in_half",
+     [] {
+         std::string b = built("INSTALL.COM");
+         return b.substr(0, b.size() / 2);
+     },
+     std::to_string(built("INSTALL.COM").size() / 2) +
+         " bytes: the installer cut short (the installer this tool models has " + installer_size() +
+         " bytes)"},
+    {"the_test_build", [] { return built("INSTDUMP.COM"); },
+     std::to_string(built("INSTDUMP.COM").size()) +
+         " bytes: the test build INSTDUMP.COM, which leaves C:\\SCREEN.DMP on drive C, not the "
+         "installer this tool models (INSTALL.COM, " +
+         installer_size() + " bytes)"},
+};
+
+class other_installer : public testing::TestWithParam<installer_case> {};
+
+TEST_P(other_installer, is_refused_by_check_and_floppy_and_named_by_install_sim) {
+    temp_dir dir;
+    sample_dist(dir / "dist");
+    write_file(dir / "dist/INSTALL.COM", GetParam().bytes());
+    std::string line = "error: INSTALL.COM: " + GetParam().what;
+
+    run_result check = run_ruvdist({"check", dir / "dist"});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_EQ(lines_of(check.err), std::vector<std::string>{line});
+
+    run_result floppy = run_ruvdist({"floppy", dir / "dist", dir / "out.img"});
+    EXPECT_EQ(floppy.status, 1);
+    EXPECT_EQ(lines_of(floppy.err).front(), line);
+    EXPECT_FALSE(file_exists(dir / "out.img"));
+
+    make_dir(dir / "c");
+    run_result sim = run_sim("/", {"--dist", dir / "dist", "--drive-c", dir / "c"});
+    EXPECT_EQ(sim.status, 0);
+    EXPECT_EQ(sim.err, "install-sim: INSTALL.COM: " + GetParam().what +
+                           "; this preview runs install-sim's own installer\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(, other_installer, testing::ValuesIn(OTHER_INSTALLERS),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(check, strict_refuses_warnings_but_not_notices) {
+    temp_dir dir;
+    sample_dist(dir / "dist", {"RUVLOGO.BMP"});
+    EXPECT_EQ(run_ruvdist({"check", dir / "dist"}).status, 0);
+    EXPECT_EQ(run_ruvdist({"check", "--strict", dir / "dist"}).status, 1);
+    sample_dist(dir / "notes");
+    write_file(dir / "notes/README.TXT", "x");
+    run_result r = run_ruvdist({"check", dir / "notes", "--strict"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lines_of(r.err),
+              std::vector<std::string>{"notice: README.TXT: the installer never opens it"});
+}
+
+// A customer's CONFIG.SYS on every scratch drive C: the table follows the installer's own
+// device line, and what the first installing run made of the file is shown.
+TEST(check, config_puts_a_customers_config_sys_on_drive_c) {
+    temp_dir dir;
+    write_file(dir / "CONFIG.SYS", "FILES=30\r\nDEVICE=C:\\RUV\\MOUSE.SYS\r\n"
+                                   "DEVICE=C:\\RUV\\QZ5M080B.SYS /V\r\n");
+    run_result r =
+        run_ruvdist({"check", build_dir() + "/ruvdisk.img", "--config", dir / "CONFIG.SYS"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(table_row(r.out, "5.x and 4.x")[1], "QZ5M120A.SYS");
+    std::string after = r.out.substr(r.out.find("CONFIG.SYS after"));
+    EXPECT_EQ(after, "CONFIG.SYS after the run of 5.x and 4.x:\n"
+                     "    install=c:\\dos\\share.exe\n"
+                     "    FILES=30\n"
+                     "    DEVICE=C:\\RUV\\MOUSE.SYS\n"
+                     "    device=c:\\ruv\\qz5m120A.sys\n");
+    for (const std::string &bad : {dir / "missing.sys", dir.path()}) {
+        run_result refused = run_ruvdist({"check", build_dir() + "/ruvdisk.img", "--config", bad});
+        EXPECT_EQ(refused.status, 2) << bad;
+        EXPECT_EQ(lines_of(refused.err).size(), 1u) << refused.err;
+    }
+}
+
+// Without QEMU or the FreeDOS floppy, check --dos says in one line what is missing and where it
+// looked, and runs nothing.
+TEST(check, dos_without_qemu_or_the_floppy_says_what_is_missing) {
+    temp_dir dir;
+    make_dir(dir / "bin");
+    run_result no_qemu = run_program({"/usr/bin/env", "PATH=" + dir / "bin", RUVDIST_PROGRAM,
+                                      "check", "--dos", build_dir() + "/ruvdisk.img"},
+                                     "/");
+    EXPECT_EQ(no_qemu.status, 2);
+    EXPECT_EQ(no_qemu.out, "");
+    EXPECT_EQ(no_qemu.err, "ruvdist: check --dos: qemu-system-i386 is not installed: not found on "
+                           "PATH (" +
+                               dir / "bin" +
+                               "); Debian packages qemu-system-x86, mtools, dosfstools\n");
+    run_result no_floppy =
+        run_program({"/usr/bin/env", "RUV_FREEDOS_FLOPPY=" + dir / "none.img", RUVDIST_PROGRAM,
+                     "check", "--dos", build_dir() + "/ruvdisk.img"},
+                    "/");
+    EXPECT_EQ(no_floppy.status, 2);
+    EXPECT_EQ(no_floppy.err, "ruvdist: check --dos: the FreeDOS boot floppy is missing: not found "
+                             "at " +
+                                 dir / "none.img" + " (RUV_FREEDOS_FLOPPY names another place)\n");
 }
 
 } // namespace

@@ -147,7 +147,9 @@ TEST(floppy, a_folder_inside_is_refused) {
     make_dir(dir / "dist/SRC");
     run_result r = run_ruvdist({"floppy", dir / "dist", dir / "out.img"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(lines_of(r.err).front(), "error: SRC: a folder; the floppy takes only files");
+    EXPECT_EQ(lines_of(r.err).front(),
+              "error: SRC: a folder; the installer never looks into it, and ruvdist floppy takes "
+              "only files");
     EXPECT_FALSE(file_exists(dir / "out.img"));
 }
 

@@ -1,10 +1,18 @@
-// ruvdist check DIST: the findings, and one run of the installer on the PC model for each row
-// of its DOS version decision, in the distribution's directory order, as a table.
+// ruvdist check DIST [--dos] [--config FILE] [--strict]: the findings, and one run of the
+// installer on the PC model for each row of its DOS version decision, in the distribution's
+// directory order, as a table. With --dos, the distribution's own INSTALL.COM runs once more for
+// each row on FreeDOS, from the floppy image, and every difference from the model is an error.
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <map>
+#include <sys/stat.h>
 
 #include "commands.h"
 #include "dist_findings.h"
+#include "dist_floppy.h"
+#include "dos_runs.h"
+#include "installer/texts.h"
 #include "installer_rules.h"
 #include "model_runs.h"
 
@@ -16,92 +24,318 @@ std::string upper(std::string s) {
     return s;
 }
 
-// The rest of the line after `label` in `text`, without the line end; "" when it is not there.
-std::string after(const std::string &text, const std::string &label) {
-    size_t at = upper(text).find(upper(label));
-    if (at == std::string::npos) return "";
-    size_t start = at + label.size();
-    size_t end = text.find_first_of("\r\n", start);
-    return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+std::vector<std::string> lines_of(const std::string &text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
 }
 
-// The line that begins with `start`, or "".
+// The first line that begins with `start`, or "".
 std::string line_with(const std::string &text, const std::string &start) {
-    size_t at = text.find(start);
-    if (at == std::string::npos) return "";
-    size_t end = text.find_first_of("\r\n", at);
-    return text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    for (const std::string &line : lines_of(text))
+        if (line.rfind(start, 0) == 0) return line;
+    return "";
+}
+
+// A format's text before its first conversion: what every line made from it begins with.
+std::string before_conversion(const char *format) {
+    std::string text = format;
+    return text.substr(0, text.find('%'));
+}
+
+// What a run of the installer came to: "installed", or the line with which it ended.
+std::string ending_of(int status, const std::string &out) {
+    if (status == 0) return "installed";
+    std::string line = line_with(out, TEXT_ERROR);
+    if (line.empty()) line = line_with(out, before_conversion(TEXT_NOT_FOUND));
+    return line.empty() ? "exit status " + std::to_string(status) : line;
 }
 
 struct table_row {
-    std::string version, driver, capacity, companion, result;
+    std::string version, driver, capacity, companion, result, on_dos;
 };
 
+// The driver the run wrote into CONFIG.SYS: the device line the installer writes, as it stands.
+// Other lines of a customer's CONFIG.SYS that name files in C:\RUV are kept: only a driver name of
+// a family can be the installer's, since it drops every other line that names one.
+std::string installed_driver(const std::string &config_sys) {
+    for (const std::string &line : lines_of(config_sys)) {
+        if (line.rfind(TEXT_DEVICE_START, 0) != 0) continue;
+        std::string name = upper(line.substr(std::string(TEXT_DEVICE_START).size()));
+        if (full_driver_name(name) && family_of(family_code(name))) return name;
+    }
+    return "";
+}
+
 table_row row_of(const dos_row &dos, const model_outcome &run, const distribution &dist) {
-    table_row row{dos.label, "-", "-", "-", ""};
-    std::string device = after(run.config_sys, "device=c:\\ruv\\");
-    if (!device.empty()) row.driver = upper(device);
-    std::string capacity = after(run.out, "Ruv Capacity: ");
-    if (!capacity.empty()) row.capacity = capacity;
+    table_row row{dos.label, "-", "-", "-", "", ""};
+    std::string driver = installed_driver(run.config_sys);
+    if (!driver.empty()) row.driver = driver;
+    std::string capacity = line_with(run.out, TEXT_CAPACITY_LABEL);
+    if (!capacity.empty()) row.capacity = capacity.substr(std::string(TEXT_CAPACITY_LABEL).size());
     if (row.driver != "-") {
         row.companion = companion_of(row.driver);
         if (!find_file(dist, row.companion)) row.companion += " (missing)";
     }
-    if (run.status == 0) {
-        row.result = "installed";
-    } else {
-        row.result = line_with(run.out, "*** ERROR: ");
-        if (row.result.empty()) row.result = line_with(run.out, "Can't find the driver");
-        if (row.result.empty())
-            row.result = run.status < 0 ? "the model's run broke off"
-                                        : "exit status " + std::to_string(run.status);
-    }
+    row.result = run.status < 0 ? "the model's run broke off" : ending_of(run.status, run.out);
     return row;
 }
 
-void print_table(const std::vector<table_row> &rows) {
+void print_table(const std::vector<table_row> &rows, bool dos) {
     std::vector<table_row> all = {
-        {"DOS version", "driver file", "capacity", "companion", "result"}};
+        {"DOS version", "driver file", "capacity", "companion", "result", "on DOS"}};
     all.insert(all.end(), rows.begin(), rows.end());
-    size_t width[4] = {0, 0, 0, 0};
+    size_t width[5] = {0, 0, 0, 0, 0};
     for (const table_row &r : all) {
-        const std::string *cells[4] = {&r.version, &r.driver, &r.capacity, &r.companion};
-        for (int i = 0; i < 4; i++)
+        const std::string *cells[5] = {&r.version, &r.driver, &r.capacity, &r.companion, &r.result};
+        for (int i = 0; i < 5; i++)
             width[i] = std::max(width[i], cells[i]->size());
     }
-    for (const table_row &r : all)
-        std::printf("%-*s  %-*s  %-*s  %-*s  %s\n", (int)width[0], r.version.c_str(), (int)width[1],
-                    r.driver.c_str(), (int)width[2], r.capacity.c_str(), (int)width[3],
-                    r.companion.c_str(), r.result.c_str());
+    for (const table_row &r : all) {
+        std::string line;
+        const std::string *cells[4] = {&r.version, &r.driver, &r.capacity, &r.companion};
+        for (int i = 0; i < 4; i++)
+            line += *cells[i] + std::string(width[i] - cells[i]->size() + 2, ' ');
+        if (dos)
+            line += r.result + std::string(width[4] - r.result.size() + 2, ' ') + r.on_dos;
+        else
+            line += r.result;
+        std::printf("%s\n", line.c_str());
+    }
+}
+
+// A text as it can stand inside a message: control bytes shown as \xNN, cut after `limit`
+// characters.
+std::string printable(const std::string &text, size_t limit = 60) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (out.size() >= limit) return out + "...";
+        if (c < 32 || c >= 127) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else {
+            out += (char)c;
+        }
+    }
+    return out;
+}
+
+std::string dos_path(const std::string &host_path) {
+    std::string path = host_path;
+    if (!path.empty() && path.back() == '/') path.pop_back();
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return "C:\\" + path;
+}
+
+std::string what_is(const std::string &host_path) {
+    return (host_path.back() == '/' ? "the folder " : "") + dos_path(host_path);
+}
+
+// Every way in which a run on DOS differs from the model's run of the same row.
+std::vector<std::string> differences(const model_outcome &model, const dos_outcome &dos) {
+    std::vector<std::string> found;
+    if (!dos.problem.empty()) return {"on DOS the run did not finish: " + dos.problem};
+    if (dos.status != model.status)
+        found.push_back("on DOS the exit status is " + std::to_string(dos.status) +
+                        ", on the model " + std::to_string(model.status));
+    if (dos.out != model.out) {
+        std::vector<std::string> there = lines_of(dos.out), here = lines_of(model.out);
+        size_t n = 0;
+        while (n < there.size() && n < here.size() && there[n] == here[n])
+            n++;
+        std::string dos_line = n < there.size() ? "\"" + printable(there[n]) + "\"" : "nothing";
+        std::string model_line = n < here.size() ? "\"" + printable(here[n]) + "\"" : "nothing";
+        if (dos_line == model_line) // the same lines, other line ends
+            dos_line = std::to_string(dos.out.size()) + " bytes",
+            model_line = std::to_string(model.out.size());
+        found.push_back("on DOS standard output differs from the model's at line " +
+                        std::to_string(n + 1) + ": " + dos_line + " where the model has " +
+                        model_line);
+    }
+    for (const auto &[path, bytes] : dos.drive_c) {
+        auto it = model.drive_c.find(path);
+        if (it == model.drive_c.end()) {
+            found.push_back("on DOS the run left " + what_is(path) + ", the model none");
+        } else if (it->second != bytes) {
+            size_t at = 0;
+            while (at < bytes.size() && at < it->second.size() && bytes[at] == it->second[at])
+                at++;
+            found.push_back(dos_path(path) + " differs: " + std::to_string(bytes.size()) +
+                            " bytes on DOS, " + std::to_string(it->second.size()) +
+                            " on the model, the first difference at byte " + std::to_string(at));
+        }
+    }
+    for (const auto &[path, bytes] : model.drive_c)
+        if (!dos.drive_c.count(path))
+            found.push_back("the model left " + what_is(path) + ", the run on DOS none");
+    return found;
+}
+
+// One finding for each text, naming every row that has it: "5.x and 4.x, 3.x: text".
+void add_by_rows(std::vector<finding> &findings,
+                 const std::vector<std::pair<std::string, std::string>> &row_texts) {
+    std::vector<std::string> texts;
+    std::map<std::string, std::string> rows;
+    for (const auto &[label, text] : row_texts) {
+        if (!rows.count(text)) texts.push_back(text);
+        rows[text] += (rows[text].empty() ? "" : ", ") + label;
+    }
+    for (const std::string &text : texts)
+        findings.push_back({true, rows[text], text});
+}
+
+// Errors first, then warnings, then notices, each kind in the order found.
+void sort_by_kind(std::vector<finding> &findings) {
+    std::stable_sort(findings.begin(), findings.end(), [](const finding &a, const finding &b) {
+        auto rank = [](const finding &f) { return f.error ? 0 : f.notice ? 2 : 1; };
+        return rank(a) < rank(b);
+    });
+}
+
+// With a customer's CONFIG.SYS: what the first run that installed made of it.
+void print_config_after(const std::vector<table_row> &rows,
+                        const std::vector<model_outcome> &runs) {
+    for (size_t i = 0; i < runs.size(); i++) {
+        if (runs[i].status != 0) continue;
+        std::printf("CONFIG.SYS after the run of %s:\n", rows[i].version.c_str());
+        for (const std::string &line : lines_of(runs[i].config_sys))
+            std::printf("    %s\n", printable(line, std::string::npos).c_str());
+        return;
+    }
+}
+
+struct check_options {
+    std::string dist;
+    bool dos = false, strict = false;
+    std::optional<std::string> config_sys;
+};
+
+// Parses the command line; "" or the usage error.
+std::string parse(const std::vector<std::string> &args, check_options &options) {
+    std::vector<std::string> positional;
+    for (size_t i = 0; i < args.size(); i++) {
+        if (args[i] == "--dos") {
+            options.dos = true;
+        } else if (args[i] == "--strict") {
+            options.strict = true;
+        } else if (args[i] == "--config") {
+            if (i + 1 >= args.size()) return "--config needs a file: the CONFIG.SYS of drive C";
+            const std::string &file = args[++i];
+            struct stat st;
+            if (stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+                return "--config " + file + ": not a file";
+            if (st.st_size > 1024 * 1024)
+                return "--config " + file + ": " + std::to_string(st.st_size) +
+                       " bytes; a CONFIG.SYS of more than 1 MB is none that DOS reads";
+            std::ifstream in(file, std::ios::binary);
+            std::string bytes((std::istreambuf_iterator<char>(in)), {});
+            if (!in && !in.eof()) return "--config " + file + ": cannot be read";
+            options.config_sys = bytes;
+        } else if (args[i].rfind("--", 0) == 0) {
+            return "unknown option '" + args[i] + "' for check";
+        } else {
+            positional.push_back(args[i]);
+        }
+    }
+    if (positional.size() != 1)
+        return "check needs one distribution: ruvdist check DIST [--dos] [--config FILE] "
+               "[--strict]";
+    options.dist = positional[0];
+    return "";
+}
+
+// The floppy image the runs on DOS start from: the distribution's own, or for a folder the one
+// that `ruvdist floppy` would write. "" or why there is none.
+std::string image_for_dos(const distribution &dist, const scratch_dir &scratch,
+                          std::string &image) {
+    if (dist.image) {
+        image = dist.source;
+        return "";
+    }
+    std::string problem = fit_problem(*floppy_format_of(DEFAULT_FLOPPY_KB), floppy_files_of(dist));
+    if (!problem.empty()) return problem;
+    image = scratch.path() + "/ruvdisk.img";
+    std::ofstream out(image, std::ios::binary);
+    out << default_floppy_image(dist);
+    out.close();
+    return out ? "" : image + " cannot be written";
 }
 
 } // namespace
 
 int check_command(const std::vector<std::string> &args) {
-    if (args.size() != 1) return usage_error("check needs one distribution: ruvdist check DIST");
+    check_options options;
+    std::string problem = parse(args, options);
+    if (!problem.empty()) return usage_error(problem);
+    if (options.dos) {
+        problem = dos_runs_missing();
+        if (!problem.empty()) return usage_error("check --dos: " + problem);
+    }
     distribution dist;
-    std::string problem = load_distribution(args[0], dist);
-    if (!problem.empty()) return usage_error(args[0] + ": " + problem);
+    problem = load_distribution(options.dist, dist);
+    if (!problem.empty()) return usage_error(options.dist + ": " + problem);
 
+    const std::vector<dos_row> &versions = dos_rows();
     std::vector<model_request> requests;
-    for (const dos_row &dos : DOS_ROWS) {
+    for (const dos_row &dos : versions) {
         model_request r;
         r.dist_dir = dist.folder;
         r.dir_order = dist.order;
         r.major = dos.major;
         r.minor = dos.minor;
+        r.config_sys = options.config_sys;
         requests.push_back(r);
     }
     std::vector<model_outcome> runs = run_on_model(requests);
     std::vector<table_row> rows;
-    for (size_t i = 0; i < runs.size(); i++)
-        rows.push_back(row_of(DOS_ROWS[i], runs[i], dist));
+    std::vector<std::pair<std::string, std::string>> endings, dos_findings;
+    for (size_t i = 0; i < runs.size(); i++) {
+        rows.push_back(row_of(versions[i], runs[i], dist));
+        // A run that ends in an error line fails for a reason in the distribution (or in the
+        // CONFIG.SYS given): drive C is otherwise fresh.
+        if (runs[i].status < 0 || rows[i].result.rfind(TEXT_ERROR, 0) == 0)
+            endings.push_back({versions[i].label, "the run ends \"" + rows[i].result + "\""});
+    }
 
-    std::printf("%s: %s, as the installer sees it on the PC model\n", args[0].c_str(),
-                dist.image ? "floppy image, in its directory order" : "folder, in name order");
-    print_table(rows);
-    std::fflush(stdout);
     std::vector<finding> findings = check_distribution(dist);
+    if (options.dos) {
+        scratch_dir scratch("ruvdist-check");
+        std::string image;
+        problem = image_for_dos(dist, scratch, image);
+        if (!problem.empty()) {
+            findings.push_back({true, options.dist, "no floppy image to run on DOS: " + problem});
+        } else {
+            std::vector<dos_request> dos_requests;
+            for (const dos_row &dos : versions)
+                dos_requests.push_back({image, dos.major, dos.minor, options.config_sys});
+            std::vector<dos_outcome> dos_runs = run_on_dos(dos_requests);
+            for (size_t i = 0; i < dos_runs.size(); i++) {
+                const dos_outcome &d = dos_runs[i];
+                rows[i].on_dos = d.problem.empty() ? ending_of(d.status, d.out) : "did not finish";
+                for (const std::string &text : differences(runs[i], d))
+                    dos_findings.push_back({versions[i].label, text});
+            }
+        }
+    }
+    add_by_rows(findings, endings);
+    add_by_rows(findings, dos_findings);
+    sort_by_kind(findings);
+
+    std::printf("%s: %s, as the installer sees it on the PC model%s\n", options.dist.c_str(),
+                dist.image ? "floppy image, in its directory order" : "folder, in name order",
+                options.dos ? " and on FreeDOS" : "");
+    print_table(rows, options.dos);
+    if (options.config_sys) print_config_after(rows, runs);
+    std::fflush(stdout);
     print_findings(findings, stderr);
-    return has_error(findings) ? 1 : 0;
+    return refused(findings, options.strict) ? 1 : 0;
 }

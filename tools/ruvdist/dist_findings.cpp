@@ -2,8 +2,11 @@
 
 #include <cstdlib>
 #include <map>
+#include <set>
 
+#include "dist_floppy.h"
 #include "installer_rules.h"
+#include "known_installers.h"
 #include "logo_bmp.h"
 
 namespace {
@@ -100,6 +103,22 @@ std::vector<finding> check_logo(const std::string &name, const std::string &file
     return out;
 }
 
+namespace {
+
+// The families the installer looks for, as a list: "5m, 6d, 2o".
+std::string family_list() {
+    std::vector<std::string> codes;
+    for (const driver_family &f : driver_families())
+        codes.push_back(f.code);
+    return joined(codes, ", ");
+}
+
+bool three_digits(const std::string &text) {
+    return text.size() == 3 && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+} // namespace
+
 std::vector<finding> check_distribution(const distribution &dist) {
     std::vector<finding> all = dist.name_findings;
     auto error = [&](const std::string &file, const std::string &text) {
@@ -108,19 +127,32 @@ std::vector<finding> check_distribution(const distribution &dist) {
     auto warning = [&](const std::string &file, const std::string &text) {
         all.push_back({false, file, text});
     };
+    auto notice = [&](const std::string &file, const std::string &text) {
+        all.push_back({false, file, text, true});
+    };
 
     const dist_file *installer = find_file(dist, "INSTALL.COM");
-    if (!installer || installer->directory)
+    if (!installer || installer->directory) {
         error("INSTALL.COM", "missing; the distribution has no installer");
+    } else {
+        std::string problem = installer_identity_problem(read_bytes(installer->host_path));
+        if (!problem.empty()) error("INSTALL.COM", problem);
+    }
+    if (!dist.image)
+        for (const dist_file &f : dist.files)
+            if (f.directory)
+                error(f.dos_name, "a folder; the installer never looks into it, and ruvdist "
+                                  "floppy takes only files");
 
     std::map<std::string, std::vector<std::string>> drivers; // family code: names in order
+    std::set<std::string> used = {"INSTALL.COM", "RUVLOGO.BMP"};
     for (const dist_file &f : dist.files) {
         if (f.directory || !driver_shaped(f.dos_name)) continue;
+        used.insert(f.dos_name); // every driver-shaped name has a finding of its own if unused
         std::string code = family_code(f.dos_name);
         if (!family_of(code)) {
-            warning(f.dos_name, "family " + code +
-                                    " is none that the installer looks for (5m, 6d, 2o); no DOS "
-                                    "version takes it");
+            warning(f.dos_name, "family " + code + " is none that the installer looks for (" +
+                                    family_list() + "); no DOS version takes it");
             continue;
         }
         if (!full_driver_name(f.dos_name)) {
@@ -133,20 +165,28 @@ std::vector<finding> check_distribution(const distribution &dist) {
                                     "; the installer's search does not see it");
             continue;
         }
+        drivers[code].push_back(f.dos_name);
+        if (drivers[code].size() > 1) continue; // never taken: the first of its family is
+        std::string capacity = capacity_of(f.dos_name);
+        if (!three_digits(capacity))
+            warning(f.dos_name, "capacity '" + capacity +
+                                    "' is not three digits; the installer shows it as it stands "
+                                    "(\"Ruv Capacity: " +
+                                    capacity + " MB\")");
         std::string companion = companion_of(f.dos_name);
+        used.insert(companion);
         const dist_file *c = find_file(dist, companion);
         if (!c || c->directory)
             error(f.dos_name, "its companion " + companion +
                                   " is missing; the installer would stop after rewriting "
                                   "CONFIG.SYS");
-        drivers[code].push_back(f.dos_name);
     }
-    for (const driver_family &family : FAMILIES) {
+    for (const driver_family &family : driver_families()) {
         const std::vector<std::string> &names = drivers[family.code];
         if (names.empty())
-            warning(driver_pattern(family), std::string("no driver of family ") + family.code +
-                                                "; under " + family.who + " the run ends \"" +
-                                                not_found_line(family.code) + "\"");
+            warning(driver_pattern(family.code), "no driver of family " + family.code + "; under " +
+                                                     family.rows + " the run ends \"" +
+                                                     not_found_line(family.code) + "\"");
         if (names.size() >= 2)
             warning(joined(names, ", "),
                     std::to_string(names.size()) + " drivers of family " + family.code +
@@ -164,21 +204,51 @@ std::vector<finding> check_distribution(const distribution &dist) {
         for (const finding &f : check_logo("RUVLOGO.BMP", read_bytes(logo->host_path)))
             all.push_back(f);
 
+    for (const dist_file &f : dist.files) {
+        if (f.directory || used.count(f.dos_name)) continue;
+        bool companion_shaped = f.dos_name.rfind("RUVIN", 0) == 0 && f.dos_name.size() == 12 &&
+                                f.dos_name.compare(8, 4, ".COM") == 0;
+        bool logo_shaped =
+            f.dos_name.size() > 4 && f.dos_name.compare(f.dos_name.size() - 4, 4, ".BMP") == 0;
+        if (companion_shaped)
+            notice(f.dos_name, "a companion that no driver the installer takes needs");
+        else if (logo_shaped && !logo)
+            notice(f.dos_name, "the installer never opens it: it shows only RUVLOGO.BMP, which "
+                               "is missing");
+        else
+            notice(f.dos_name, "the installer never opens it");
+    }
+
+    if (!dist.image) {
+        std::string problem =
+            fit_problem(*floppy_format_of(DEFAULT_FLOPPY_KB), floppy_files_of(dist));
+        if (!problem.empty()) error(dist.source, "does not fit on a floppy: " + problem);
+    }
+
     std::vector<finding> sorted;
-    for (int pass = 0; pass < 2; pass++)
+    for (int pass = 0; pass < 3; pass++)
         for (const finding &f : all)
-            if (f.error == (pass == 0)) sorted.push_back(f);
+            if ((f.error ? 0 : f.notice ? 2 : 1) == pass) sorted.push_back(f);
     return sorted;
 }
 
 void print_findings(const std::vector<finding> &findings, std::FILE *to) {
     for (const finding &f : findings)
-        std::fprintf(to, "%s: %s: %s\n", f.error ? "error" : "warning", f.file.c_str(),
-                     f.text.c_str());
+        std::fprintf(to, "%s: %s: %s\n",
+                     f.error    ? "error"
+                     : f.notice ? "notice"
+                                : "warning",
+                     f.file.c_str(), f.text.c_str());
 }
 
 bool has_error(const std::vector<finding> &findings) {
     for (const finding &f : findings)
         if (f.error) return true;
+    return false;
+}
+
+bool refused(const std::vector<finding> &findings, bool strict) {
+    for (const finding &f : findings)
+        if (f.error || (strict && !f.notice)) return true;
     return false;
 }

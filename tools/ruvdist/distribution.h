@@ -23,9 +23,10 @@ class scratch_dir {
 };
 
 struct finding {
-    bool error;
+    bool error;       // else a warning, or a notice
     std::string file; // the name the line is about
     std::string text;
+    bool notice = false; // a file the installer never uses: neither error nor warning
 };
 
 struct dist_file {

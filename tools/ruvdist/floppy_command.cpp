@@ -8,6 +8,7 @@
 
 #include "commands.h"
 #include "dist_findings.h"
+#include "dist_floppy.h"
 #include "floppy_writer.h"
 #include "platform/dos.h"
 
@@ -45,7 +46,7 @@ void list_image(const std::string &path, const floppy_image &image, int kilobyte
 
 int floppy_command(const std::vector<std::string> &args) {
     std::vector<std::string> positional;
-    int kilobytes = 1440;
+    int kilobytes = DEFAULT_FLOPPY_KB;
     for (size_t i = 0; i < args.size(); i++) {
         if (args[i] == "--size") {
             if (i + 1 >= args.size()) return usage_error("--size needs 360, 720, 1200 or 1440");
@@ -73,20 +74,9 @@ int floppy_command(const std::vector<std::string> &args) {
     distribution dist;
     std::string problem = load_distribution(folder, dist);
     if (!problem.empty()) return usage_error(folder + ": " + problem);
+    // The same findings as check's, so that check and floppy agree on a folder.
     std::vector<finding> findings = check_distribution(dist);
-    std::vector<floppy_file> files;
-    for (const dist_file &f : dist.files) {
-        if (f.directory) {
-            findings.insert(findings.begin(),
-                            {true, f.dos_name, "a folder; the floppy takes only files"});
-            continue;
-        }
-        uint8_t attrib = DOS_ATTR_ARCHIVE | (f.read_only ? DOS_ATTR_READ_ONLY : 0) |
-                         (f.hidden ? DOS_ATTR_HIDDEN : 0) | (f.system ? DOS_ATTR_SYSTEM : 0);
-        struct stat fs;
-        time_t mtime = stat(f.host_path.c_str(), &fs) == 0 ? fs.st_mtime : 0;
-        files.push_back({f.dos_name, read_bytes(f.host_path), attrib, mtime});
-    }
+    std::vector<floppy_file> files = floppy_files_of(dist);
     print_findings(findings, stderr);
     if (has_error(findings)) {
         std::fprintf(stderr, "ruvdist: %s not written: the distribution has errors\n", out.c_str());

@@ -1,16 +1,8 @@
 #include "installer_rules.h"
 
-const dos_row DOS_ROWS[DOS_ROW_COUNT] = {
-    {"5.x and 4.x", 5, 0, "5m"},       {"3.x", 3, 30, "5m"},
-    {"DR DOS 3.31", 3, 31, "6d"},      {"2.x (OS/2)", 2, 0, "2o"},
-    {"6.0 and later", 6, 22, nullptr},
-};
+#include <cstdio>
 
-const driver_family FAMILIES[FAMILY_COUNT] = {
-    {"5m", "MS-DOS 3.x (but 3.31), 4.x and 5.x"},
-    {"6d", "DR DOS (3.31)"},
-    {"2o", "OS/2 (DOS 2.x)"},
-};
+#include "installer/texts.h"
 
 static std::string lower(std::string s) {
     for (char &c : s)
@@ -23,8 +15,37 @@ static std::string upper(std::string s) {
     return s;
 }
 
+const std::vector<dos_row> &dos_rows() {
+    static const std::vector<dos_row> rows = {
+#define DOS_ROW(first, last, minor, family, letter, line, label, shown_major, shown_minor)         \
+    {label, shown_major, shown_minor, std::string{family, letter}},
+#include "target/dos_rows.def"
+    };
+    return rows;
+}
+
+static bool no_family(const std::string &code) {
+    return code == "xx";
+}
+
+const std::vector<driver_family> &driver_families() {
+    static const std::vector<driver_family> families = [] {
+        std::vector<driver_family> all;
+        for (const dos_row &row : dos_rows()) {
+            if (no_family(row.family)) continue;
+            driver_family *f = nullptr;
+            for (driver_family &known : all)
+                if (known.code == row.family) f = &known;
+            if (!f) f = &all.emplace_back(driver_family{row.family, ""});
+            f->rows += (f->rows.empty() ? "" : ", ") + row.label;
+        }
+        return all;
+    }();
+    return families;
+}
+
 const driver_family *family_of(const std::string &code) {
-    for (const driver_family &f : FAMILIES)
+    for (const driver_family &f : driver_families())
         if (lower(code) == f.code) return &f;
     return nullptr;
 }
@@ -43,14 +64,21 @@ std::string family_code(const std::string &name) {
     return lower(name.substr(2, 2));
 }
 
+std::string capacity_of(const std::string &driver) {
+    return driver.substr(4, 3);
+}
+
 std::string companion_of(const std::string &driver) {
-    return "RUVIN" + upper(driver.substr(4, 3)) + ".COM";
+    return "RUVIN" + upper(capacity_of(driver)) + ".COM";
 }
 
-std::string driver_pattern(const driver_family &f) {
-    return "QZ" + upper(f.code) + "????.SYS";
+std::string driver_pattern(const std::string &code) {
+    return "QZ" + upper(code) + "????.SYS";
 }
 
-std::string not_found_line(const char *family) {
-    return std::string("Can't find the driver: qz") + (family ? family : "xx") + "????.sys !";
+std::string not_found_line(const std::string &code) {
+    char line[80];
+    std::snprintf(line, sizeof line, TEXT_NOT_FOUND, lower(driver_pattern(code)).c_str());
+    std::string text = line;
+    return text.substr(0, text.find('\n'));
 }

@@ -1,7 +1,9 @@
 #include "model_runs.h"
 
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +12,32 @@
 #include "sim_machine.h"
 
 extern "C" void program_entry();
+
+static void read_tree_below(const std::string &root, const std::string &relative,
+                            drive_tree &tree) {
+    DIR *dir = opendir((root + "/" + relative).c_str());
+    if (!dir) return;
+    while (dirent *d = readdir(dir)) {
+        std::string name = d->d_name;
+        if (name == "." || name == "..") continue;
+        std::string path = relative + name, host = root + "/" + path;
+        struct stat st;
+        if (lstat(host.c_str(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode)) {
+            tree[path + "/"] = "";
+            read_tree_below(root, path + "/", tree);
+        } else if (S_ISREG(st.st_mode)) {
+            tree[path] = read_bytes(host);
+        }
+    }
+    closedir(dir);
+}
+
+drive_tree read_drive_tree(const std::string &root) {
+    drive_tree tree;
+    read_tree_below(root, "", tree);
+    return tree;
+}
 
 // In the child: the installer ends the process itself, with the run's status.
 [[noreturn]] static void run_child(const model_request &request, const std::string &dir) {
@@ -40,6 +68,8 @@ std::vector<model_outcome> run_on_model(const std::vector<model_request> &reques
         std::string dir = scratch.path() + "/" + std::to_string(i);
         mkdir(dir.c_str(), 0755);
         mkdir((dir + "/c").c_str(), 0755);
+        if (requests[i].config_sys)
+            std::ofstream(dir + "/c/CONFIG.SYS", std::ios::binary) << *requests[i].config_sys;
         pid_t pid = fork();
         if (pid == 0) run_child(requests[i], dir);
         children.push_back(pid);
@@ -53,6 +83,7 @@ std::vector<model_outcome> run_on_model(const std::vector<model_request> &reques
         outcomes[i].out = read_bytes(dir + "/out");
         outcomes[i].err = read_bytes(dir + "/err");
         outcomes[i].config_sys = read_bytes(dir + "/c/CONFIG.SYS");
+        outcomes[i].drive_c = read_drive_tree(dir + "/c");
     }
     return outcomes;
 }

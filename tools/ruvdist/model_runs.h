@@ -1,21 +1,30 @@
-// Runs of the installer on the PC model, each in a child process of its own with a fresh,
-// empty drive C in a scratch folder; the runs go side by side.
+// Runs of the installer on the PC model, each in a child process of its own with a fresh drive C
+// in a scratch folder; the runs go side by side.
 #pragma once
+#include <map>
+#include <optional>
 #include <stdint.h>
 #include <string>
 #include <vector>
 
+// Drive C after a run: every folder (its path and "/") and file, by path from the root in the
+// host's form ("RUV/QZ5M120A.SYS"), with the files' bytes.
+using drive_tree = std::map<std::string, std::string>;
+drive_tree read_drive_tree(const std::string &root);
+
 struct model_request {
-    std::string dist_dir;               // the current directory of the run
-    std::vector<std::string> dir_order; // its directory order; empty: by name
-    uint8_t major = 5, minor = 0;       // what DOS reports as its version
-    std::string screenshot;             // PNG of the screen when graphics mode was left; "": none
+    std::string dist_dir;                  // the current directory of the run
+    std::vector<std::string> dir_order;    // its directory order; empty: by name
+    uint8_t major = 5, minor = 0;          // what DOS reports as its version
+    std::optional<std::string> config_sys; // C:\CONFIG.SYS before the run; none: drive C empty
+    std::string screenshot; // PNG of the screen when graphics mode was left; "": none
 };
 
 struct model_outcome {
     int status = -1;        // exit status; -1 when the run did not end normally
     std::string out, err;   // standard output and standard error
     std::string config_sys; // C:\CONFIG.SYS afterwards ("" when there is none)
+    drive_tree drive_c;
 };
 
 std::vector<model_outcome> run_on_model(const std::vector<model_request> &requests);

@@ -1,0 +1,115 @@
+#include "dos_runs.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "distribution.h"
+
+namespace {
+
+// Where the project's tools are, set by the build.
+const std::string FREEDOS_RUN = std::string(RUVDIST_SOURCE_DIR) + "/tools/freedos-run";
+
+// The boot floppy as tools/freedos-run looks for it.
+std::string freedos_floppy() {
+    const char *named = std::getenv("RUV_FREEDOS_FLOPPY");
+    if (named && *named) return named;
+    return std::string(RUVDIST_SOURCE_DIR) + "/../shared/freedos/freedos-boot-1440.img";
+}
+
+bool on_path(const std::string &program, std::string &path_searched) {
+    const char *path = std::getenv("PATH");
+    path_searched = path ? path : "";
+    size_t start = 0;
+    while (start <= path_searched.size()) {
+        size_t end = path_searched.find(':', start);
+        if (end == std::string::npos) end = path_searched.size();
+        std::string dir = path_searched.substr(start, end - start);
+        if (access(((dir.empty() ? "." : dir) + "/" + program).c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+std::string last_line(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    size_t cut = text.rfind('\n');
+    return cut == std::string::npos ? text : text.substr(cut + 1);
+}
+
+[[noreturn]] void run_child(const dos_request &request, const std::string &dir) {
+    int out = open((dir + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open((dir + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int none = open("/dev/null", O_RDONLY);
+    if (out < 0 || err < 0 || none < 0) _exit(127);
+    dup2(none, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    std::string version = std::to_string(request.major) + "." + std::to_string(request.minor);
+    std::string drive_c = dir + "/c", program_out = dir + "/out";
+    setenv("RUV_FREEDOS_FLOPPY", freedos_floppy().c_str(), 1);
+    execl(FREEDOS_RUN.c_str(), FREEDOS_RUN.c_str(), "--drive-c", drive_c.c_str(), "--dist",
+          request.image.c_str(), "--dos-version", version.c_str(), "--out", program_out.c_str(),
+          (char *)nullptr);
+    std::fprintf(stderr, "cannot run %s\n", FREEDOS_RUN.c_str());
+    _exit(127);
+}
+
+} // namespace
+
+std::string dos_runs_missing() {
+    std::string path;
+    if (access(FREEDOS_RUN.c_str(), X_OK) != 0) return "the tool " + FREEDOS_RUN + " is missing";
+    for (const char *program : {"qemu-system-i386", "mcopy", "mkfs.fat"})
+        if (!on_path(program, path))
+            return std::string(program) + " is not installed: not found on PATH (" + path +
+                   "); Debian packages qemu-system-x86, mtools, dosfstools";
+    struct stat st;
+    std::string floppy = freedos_floppy();
+    if (stat(floppy.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return "the FreeDOS boot floppy is missing: not found at " + floppy +
+               " (RUV_FREEDOS_FLOPPY names another place)";
+    return "";
+}
+
+std::vector<dos_outcome> run_on_dos(const std::vector<dos_request> &requests) {
+    scratch_dir scratch("ruvdist-dos");
+    std::vector<pid_t> children;
+    std::fflush(nullptr);
+    for (size_t i = 0; i < requests.size(); i++) {
+        std::string dir = scratch.path() + "/" + std::to_string(i);
+        mkdir(dir.c_str(), 0755);
+        mkdir((dir + "/c").c_str(), 0755);
+        if (requests[i].config_sys)
+            std::ofstream(dir + "/c/CONFIG.SYS", std::ios::binary) << *requests[i].config_sys;
+        pid_t pid = fork();
+        if (pid == 0) run_child(requests[i], dir);
+        children.push_back(pid);
+    }
+    std::vector<dos_outcome> outcomes(requests.size());
+    for (size_t i = 0; i < requests.size(); i++) {
+        std::string dir = scratch.path() + "/" + std::to_string(i);
+        dos_outcome &o = outcomes[i];
+        int status = 0;
+        bool ended =
+            children[i] > 0 && waitpid(children[i], &status, 0) == children[i] && WIFEXITED(status);
+        std::string said = read_bytes(dir + "/stdout");
+        std::string line = last_line(said);
+        bool number = !line.empty() && line.find_first_not_of("0123456789") == std::string::npos;
+        if (!ended || WEXITSTATUS(status) != 0 || !number) {
+            std::string why = last_line(read_bytes(dir + "/stderr"));
+            o.problem = why.empty() ? "freedos-run gave no exit status" : why;
+            continue;
+        }
+        o.status = std::atoi(line.c_str());
+        o.out = read_bytes(dir + "/out");
+        o.drive_c = read_drive_tree(dir + "/c");
+    }
+    return outcomes;
+}
