@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <fstream>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "distribution.h"
@@ -79,37 +78,26 @@ std::string dos_runs_missing() {
 }
 
 std::vector<dos_outcome> run_on_dos(const std::vector<dos_request> &requests) {
-    scratch_dir scratch("ruvdist-dos");
-    std::vector<pid_t> children;
-    std::fflush(nullptr);
-    for (size_t i = 0; i < requests.size(); i++) {
-        std::string dir = scratch.path() + "/" + std::to_string(i);
-        mkdir(dir.c_str(), 0755);
-        mkdir((dir + "/c").c_str(), 0755);
-        if (requests[i].config_sys)
-            std::ofstream(dir + "/c/CONFIG.SYS", std::ios::binary) << *requests[i].config_sys;
-        pid_t pid = fork();
-        if (pid == 0) run_child(requests[i], dir);
-        children.push_back(pid);
-    }
+    std::vector<std::optional<std::string>> configs;
+    for (const dos_request &r : requests)
+        configs.push_back(r.config_sys);
     std::vector<dos_outcome> outcomes(requests.size());
-    for (size_t i = 0; i < requests.size(); i++) {
-        std::string dir = scratch.path() + "/" + std::to_string(i);
-        dos_outcome &o = outcomes[i];
-        int status = 0;
-        bool ended =
-            children[i] > 0 && waitpid(children[i], &status, 0) == children[i] && WIFEXITED(status);
-        std::string said = read_bytes(dir + "/stdout");
-        std::string line = last_line(said);
-        bool number = !line.empty() && line.find_first_not_of("0123456789") == std::string::npos;
-        if (!ended || WEXITSTATUS(status) != 0 || !number) {
-            std::string why = last_line(read_bytes(dir + "/stderr"));
-            o.problem = why.empty() ? "freedos-run gave no exit status" : why;
-            continue;
-        }
-        o.status = std::atoi(line.c_str());
-        o.out = read_bytes(dir + "/out");
-        o.drive_c = read_drive_tree(dir + "/c");
-    }
+    run_side_by_side(
+        "ruvdist-dos", configs,
+        [&](size_t i, const std::string &dir) { run_child(requests[i], dir); },
+        [&](size_t i, const std::string &dir, int status) {
+            dos_outcome &o = outcomes[i];
+            std::string line = last_line(read_bytes(dir + "/stdout"));
+            bool number =
+                !line.empty() && line.find_first_not_of("0123456789") == std::string::npos;
+            if (status != 0 || !number) {
+                std::string why = last_line(read_bytes(dir + "/stderr"));
+                o.problem = why.empty() ? "freedos-run gave no exit status" : why;
+                return;
+            }
+            o.status = std::atoi(line.c_str());
+            o.out = read_bytes(dir + "/out");
+            o.drive_c = read_drive_tree(dir + "/c");
+        });
     return outcomes;
 }

@@ -60,30 +60,47 @@ drive_tree read_drive_tree(const std::string &root) {
     _exit(127);
 }
 
-std::vector<model_outcome> run_on_model(const std::vector<model_request> &requests) {
-    scratch_dir scratch("ruvdist-run");
+void run_side_by_side(const std::string &tag,
+                      const std::vector<std::optional<std::string>> &configs,
+                      const std::function<void(size_t, const std::string &)> &child,
+                      const std::function<void(size_t, const std::string &, int)> &collect) {
+    scratch_dir scratch(tag);
     std::vector<pid_t> children;
     std::fflush(nullptr); // nothing buffered may be written twice
-    for (size_t i = 0; i < requests.size(); i++) {
+    for (size_t i = 0; i < configs.size(); i++) {
         std::string dir = scratch.path() + "/" + std::to_string(i);
         mkdir(dir.c_str(), 0755);
         mkdir((dir + "/c").c_str(), 0755);
-        if (requests[i].config_sys)
-            std::ofstream(dir + "/c/CONFIG.SYS", std::ios::binary) << *requests[i].config_sys;
+        if (configs[i]) std::ofstream(dir + "/c/CONFIG.SYS", std::ios::binary) << *configs[i];
         pid_t pid = fork();
-        if (pid == 0) run_child(requests[i], dir);
+        if (pid == 0) {
+            child(i, dir);
+            _exit(127);
+        }
         children.push_back(pid);
     }
-    std::vector<model_outcome> outcomes(requests.size());
-    for (size_t i = 0; i < requests.size(); i++) {
-        std::string dir = scratch.path() + "/" + std::to_string(i);
+    for (size_t i = 0; i < configs.size(); i++) {
         int status = 0;
-        if (children[i] > 0 && waitpid(children[i], &status, 0) == children[i] && WIFEXITED(status))
-            outcomes[i].status = WEXITSTATUS(status);
-        outcomes[i].out = read_bytes(dir + "/out");
-        outcomes[i].err = read_bytes(dir + "/err");
-        outcomes[i].config_sys = read_bytes(dir + "/c/CONFIG.SYS");
-        outcomes[i].drive_c = read_drive_tree(dir + "/c");
+        bool ended =
+            children[i] > 0 && waitpid(children[i], &status, 0) == children[i] && WIFEXITED(status);
+        collect(i, scratch.path() + "/" + std::to_string(i), ended ? WEXITSTATUS(status) : -1);
     }
+}
+
+std::vector<model_outcome> run_on_model(const std::vector<model_request> &requests) {
+    std::vector<std::optional<std::string>> configs;
+    for (const model_request &r : requests)
+        configs.push_back(r.config_sys);
+    std::vector<model_outcome> outcomes(requests.size());
+    run_side_by_side(
+        "ruvdist-run", configs,
+        [&](size_t i, const std::string &dir) { run_child(requests[i], dir); },
+        [&](size_t i, const std::string &dir, int status) {
+            outcomes[i].status = status;
+            outcomes[i].out = read_bytes(dir + "/out");
+            outcomes[i].err = read_bytes(dir + "/err");
+            outcomes[i].config_sys = read_bytes(dir + "/c/CONFIG.SYS");
+            outcomes[i].drive_c = read_drive_tree(dir + "/c");
+        });
     return outcomes;
 }

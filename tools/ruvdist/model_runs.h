@@ -1,6 +1,7 @@
 // Runs of the installer on the PC model, each in a child process of its own with a fresh drive C
 // in a scratch folder; the runs go side by side.
 #pragma once
+#include <functional>
 #include <map>
 #include <optional>
 #include <stdint.h>
@@ -11,6 +12,15 @@
 // host's form ("RUV/QZ5M120A.SYS"), with the files' bytes.
 using drive_tree = std::map<std::string, std::string>;
 drive_tree read_drive_tree(const std::string &root);
+
+// Runs side by side, one child process each: run i gets a scratch folder DIR with a fresh drive C,
+// DIR/c, that holds `configs[i]` as CONFIG.SYS when there is one. `child(i, DIR)` is the child's
+// work and must end the process; `collect(i, DIR, status)` follows for each run once all have
+// ended, `status` the child's exit status or -1. The scratch folders go afterwards.
+void run_side_by_side(const std::string &tag,
+                      const std::vector<std::optional<std::string>> &configs,
+                      const std::function<void(size_t, const std::string &)> &child,
+                      const std::function<void(size_t, const std::string &, int)> &collect);
 
 struct model_request {
     std::string dist_dir;                  // the current directory of the run
