@@ -52,3 +52,5 @@ add_dos_com(lowmem_com OUTPUT LOWMEM.COM
             platform/dos/dos_files.cpp platform/dos/dos_exec.cpp)
 # tools/freedos-run's write-protect TSR for drive C under FreeDOS.
 add_dos_com(fdwprot_com OUTPUT FDWPROT.COM SOURCES tools/freedos/write_protect.S)
+# tools/freedos-run's TSR that makes the Nth write to a file stop half-way (--fail-write).
+add_dos_com(fdfailw_com OUTPUT FDFAILW.COM SOURCES tools/freedos/fail_write.S)

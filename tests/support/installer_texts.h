@@ -63,9 +63,13 @@ inline std::string read_infile(const std::string &name) {
 inline std::string write_outfile(const std::string &path) {
     return "Can't write outfile " + path;
 }
-// After the error line of a copy back that failed once CONFIG.SYS was emptied.
+// After the error line of a copy back that failed once CONFIG.SYS was emptied: ~TMP.SYS holds
+// the new file; or, when the new file begins with a SHARE line that ~TMP.SYS lacks, the new file
+// is that line and then ~TMP.SYS.
 const std::string TEMP_KEPT_LINE =
     dos("c:\\config.sys is cut short; the configuration is in c:\\~tmp.sys\n");
+const std::string TEMP_KEPT_WITHOUT_SHARE_LINE =
+    dos("c:\\config.sys is cut short; make it install=c:\\dos\\share.exe + c:\\~tmp.sys\n");
 
 // ---- Drive C ----
 
