@@ -3,7 +3,8 @@
 // current directory's. Three rows, each measured REPEATS times:
 //   logo   show_logo as the installer calls it: the file opened and read in chunks, graphics
 //          mode entered, the palette loaded, the picture drawn by whole rows;
-//   pixel  the same with the per-pixel step it replaced (bench/per_pixel_logo.cpp);
+//   pixel  the same with the per-pixel step it replaced: show_logo compiled once more with its
+//          rows drawn one pixel operation a pixel (bench/per_pixel_logo.h);
 //   floor  only the plane bytes of a full screen, in graphics mode already: the map mask set
 //          once a plane, then 480 rows of 80 bytes to each plane.
 // Leaving graphics mode is not timed. The output, a line a row, is "NAME T1 T2 T3" in periods

@@ -8,19 +8,30 @@ set(DOS_COMPILE_OPTIONS
     -Wall -Wextra -Werror)
 set(DOS_LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/platform/dos/com.ld)
 
-# add_dos_com(NAME OUTPUT file SOURCES ... [DEFINITIONS ...]): ${CMAKE_BINARY_DIR}/file from the
-# sources; the startup (platform/dos/crt0.S) must be among them.
+# add_dos_objects(NAME SOURCES ... [DEFINITIONS ...]): an object library of sources compiled for
+# the DOS programs.
+function(add_dos_objects NAME)
+    cmake_parse_arguments(PARSE_ARGV 1 OBJ "" "" "SOURCES;DEFINITIONS")
+    add_library(${NAME} OBJECT ${OBJ_SOURCES})
+    target_compile_options(${NAME} PRIVATE ${DOS_COMPILE_OPTIONS})
+    target_compile_definitions(${NAME} PRIVATE ${OBJ_DEFINITIONS})
+    target_include_directories(${NAME} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/platform/dos)
+endfunction()
+
+# add_dos_com(NAME OUTPUT file SOURCES ... [DEFINITIONS ...] [OBJECTS library ...]):
+# ${CMAKE_BINARY_DIR}/file from the sources and the objects of add_dos_objects libraries; the
+# startup (platform/dos/crt0.S) must be among them.
 function(add_dos_com NAME)
-    cmake_parse_arguments(PARSE_ARGV 1 COM "" "OUTPUT" "SOURCES;DEFINITIONS")
-    add_library(${NAME}_objects OBJECT ${COM_SOURCES})
-    target_compile_options(${NAME}_objects PRIVATE ${DOS_COMPILE_OPTIONS})
-    target_compile_definitions(${NAME}_objects PRIVATE ${COM_DEFINITIONS})
-    target_include_directories(${NAME}_objects PRIVATE
-        ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/platform/dos)
+    cmake_parse_arguments(PARSE_ARGV 1 COM "" "OUTPUT" "SOURCES;DEFINITIONS;OBJECTS")
+    add_dos_objects(${NAME}_objects SOURCES ${COM_SOURCES} DEFINITIONS ${COM_DEFINITIONS})
+    set(objects $<TARGET_OBJECTS:${NAME}_objects>)
+    foreach(library ${COM_OBJECTS})
+        list(APPEND objects $<TARGET_OBJECTS:${library}>)
+    endforeach()
     set(image ${CMAKE_BINARY_DIR}/${COM_OUTPUT})
     add_custom_command(OUTPUT ${image}
-        COMMAND ld -m elf_i386 -T ${DOS_LINKER_SCRIPT} -o ${image} $<TARGET_OBJECTS:${NAME}_objects>
-        DEPENDS ${NAME}_objects $<TARGET_OBJECTS:${NAME}_objects> ${DOS_LINKER_SCRIPT}
+        COMMAND ld -m elf_i386 -T ${DOS_LINKER_SCRIPT} -o ${image} ${objects}
+        DEPENDS ${NAME}_objects ${COM_OBJECTS} ${objects} ${DOS_LINKER_SCRIPT}
         COMMAND_EXPAND_LISTS VERBATIM)
     add_custom_target(${NAME} ALL DEPENDS ${image})
 endfunction()
@@ -52,3 +63,5 @@ add_dos_com(lowmem_com OUTPUT LOWMEM.COM
             platform/dos/dos_files.cpp platform/dos/dos_exec.cpp)
 # tools/freedos-run's write-protect TSR for drive C under FreeDOS.
 add_dos_com(fdwprot_com OUTPUT FDWPROT.COM SOURCES tools/freedos/write_protect.S)
+# tools/freedos-run's TSR that makes the Nth write to a file stop half-way (--fail-write).
+add_dos_com(fdfailw_com OUTPUT FDFAILW.COM SOURCES tools/freedos/fail_write.S)

@@ -95,14 +95,15 @@ enum : uint16_t {
 
 // ---- Text streams ----
 
-// CR is dropped on reading and the first Ctrl-Z ends the file; LF becomes CR LF on writing and
+// On reading, CR LF becomes LF, a CR not followed by LF stays as it is and ends a line too, and
+// the first Ctrl-Z ends the file; LF becomes CR LF on writing (a CR is written as it is) and
 // nothing is added at the end. 512-byte buffers.
 struct text_stream;
 
 text_stream *stream_open(const char *name, const char *mode); // "r" or "w"; null on failure
-// Reads one piece: up to and including the next LF, at most n - 1 bytes, then a NUL. Gives the
-// number of bytes stored, NUL bytes of the file among them; 0 at the end of the file with
-// nothing read, or when a read failed (stream_failed tells).
+// Reads one piece: up to and including the next line end (LF, or a bare CR), at most n - 1
+// bytes, then a NUL. Gives the number of bytes stored, NUL bytes of the file among them; 0 at the
+// end of the file with nothing read, or when a read failed (stream_failed tells).
 int stream_read_piece(char *buffer, int n, text_stream *stream);
 // Writes `count` bytes, or a NUL-terminated text. 0, or -1 when a write of this stream has
 // failed; after a failed write the stream writes nothing more.

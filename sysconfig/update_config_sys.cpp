@@ -11,6 +11,8 @@ static const char OPEN_FAILED[] = ERROR_LINE(TEXT_OPEN_OUTFILE_ON_C);
 static const char READ_FAILED[] = ERROR_LINE(TEXT_READ_INFILE_ON_C);
 static const char WRITE_FAILED[] = ERROR_LINE(TEXT_WRITE_OUTFILE_ON_C);
 static const char TEMP_KEPT[] = TEXT_TEMP_KEPT;
+static const char TEMP_KEPT_WITHOUT_SHARE[] = TEXT_TEMP_KEPT_WITHOUT_SHARE;
+static_assert(sizeof TEMP_KEPT_WITHOUT_SHARE <= MSG_SLOT_SIZE, "a logged line fits its slot");
 
 static char config_line[NAME_SIZE];
 static char config_lower[NAME_SIZE];
@@ -22,13 +24,18 @@ static bool contains(const char *needle) {
     return mem_find(config_lower, (size_t)config_length, needle) != nullptr;
 }
 
+// qz3m is a Ruv driver family too, though no DOS version makes the installer choose it: a line
+// that loads one would load a second Ruv driver beside the new one, so it goes like the others.
 static bool is_old_driver_line() {
     bool family = contains("qz3m") || contains("qz5m") || contains("qz6d") || contains("qz2o");
     return contains("device") && family && contains(".sys");
 }
 
+// A line ends at an LF or at a bare CR, which the text stream keeps as that line's end.
 static bool piece_ends_line() {
-    return config_length > 0 && config_line[config_length - 1] == '\n';
+    if (config_length == 0) return false;
+    char last = config_line[config_length - 1];
+    return last == '\n' || last == '\r';
 }
 
 static bool read_piece(text_stream *in) {
@@ -55,33 +62,34 @@ static void finish_pass(text_stream *in, text_stream *out) {
 }
 
 // c:\config.sys -> c:\~tmp.sys: old driver lines dropped, device_line in place of the first
-// of them (or after the last piece when there is none).
+// of them (or after the last piece when there is none). A line longer than a piece is judged by
+// its first piece, and its later pieces go with it: a line is kept or dropped whole.
 static void filter_into_temp(text_stream *config) {
     text_stream *temp = stream_open(TEMP_PATH, "w");
     if (!temp) fail_install(OPEN_FAILED);
     share_missing = true;
     old_driver_seen = false;
     write_ok = true;
-    bool last_written_ends_line = true;
+    bool line_start = true; // the next piece begins a line
+    bool dropping = false;  // the verdict on the line of the current piece
     while (write_ok && read_piece(config)) {
         for (int i = 0; i <= config_length; i++)
             config_lower[i] = config_line[i];
         mem_lower(config_lower, (size_t)config_length);
         if (contains("share.exe")) share_missing = false;
-        if (is_old_driver_line()) {
-            if (!old_driver_seen) {
-                if (!last_written_ends_line) write_text(temp, "\n");
-                write_text(temp, device_line);
-                last_written_ends_line = true;
-            }
-            old_driver_seen = true;
+        if (line_start) dropping = is_old_driver_line();
+        line_start = piece_ends_line();
+        if (!dropping) {
+            write_piece(temp);
             continue;
         }
-        write_piece(temp);
-        last_written_ends_line = piece_ends_line();
+        // A dropped line begins where the last kept one ended: the device line needs no line
+        // end before it.
+        if (!old_driver_seen) write_text(temp, device_line);
+        old_driver_seen = true;
     }
     if (!old_driver_seen) {
-        if (!last_written_ends_line) write_text(temp, "\n");
+        if (!line_start) write_text(temp, "\n");
         write_text(temp, device_line);
     }
     finish_pass(config, temp);
@@ -116,7 +124,7 @@ static bool new_config_fits() {
 
 // c:\~tmp.sys -> c:\config.sys, with the SHARE line in front when none was seen. Once
 // CONFIG.SYS is emptied, a failure leaves a beginning of the new file, and the user is told
-// where the whole of it is.
+// where the whole of it is: ~TMP.SYS, after the SHARE line when one was added.
 static void copy_back_from_temp() {
     text_stream *temp = stream_open(TEMP_PATH, "r");
     if (!temp) fail_install(OPEN_FAILED);
@@ -132,7 +140,7 @@ static void copy_back_from_temp() {
     if (stream_close(config) != 0) write_ok = false;
     if (read_ok && write_ok) return;
     log_line(read_ok ? WRITE_FAILED : READ_FAILED);
-    fail_install(TEMP_KEPT);
+    fail_install(share_missing ? TEMP_KEPT_WITHOUT_SHARE : TEMP_KEPT);
 }
 
 static void create_config() {

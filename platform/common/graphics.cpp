@@ -118,7 +118,8 @@ int16_t graph_result() {
     return result;
 }
 
-// Called once for every pixel of the logo: kept to two comparisons and two table look-ups.
+// put_row hands it the pixels that share a video-memory byte with pixels outside the row, and
+// every pixel of a row that starts on a low nibble: kept to two comparisons and two look-ups.
 void put_pixel(int16_t x, int16_t y, int16_t colour) {
     if ((uint16_t)x >= 640 || (uint16_t)y >= drawable_rows) return;
     vga_plot((uint16_t)(row_offset[y] + ((uint16_t)x >> 3)), PIXEL_MASK[x & 7], (uint8_t)colour);

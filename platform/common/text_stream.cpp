@@ -1,5 +1,6 @@
-// Text streams over the handle operations: CR dropped and the first Ctrl-Z taken as the end on
-// reading, LF written as CR LF, 512-byte buffers, a small fixed table of streams.
+// Text streams over the handle operations: CR LF read as LF, a bare CR kept as a line end of its
+// own, the first Ctrl-Z taken as the end on reading, LF written as CR LF, 512-byte buffers, a
+// small fixed table of streams.
 #include "text_stream.h"
 #include "platform/machine.h"
 
@@ -46,14 +47,27 @@ static int next_byte(text_stream *s) {
     return c;
 }
 
+// A byte that next_byte has just handed out goes back: it is still in the buffer.
+static void unread_byte(text_stream *s) {
+    s->position--;
+}
+
+// A CR ends a line: with the LF after it as one LF, alone as itself, so that writing the piece
+// back gives the bytes that were read.
 int stream_read_piece(char *buffer, int n, text_stream *stream) {
     int count = 0;
     while (count < n - 1) {
         int c = next_byte(stream);
         if (c < 0) break;
-        if (c == '\r') continue;
+        if (c == '\r') {
+            int after = next_byte(stream);
+            if (after == '\n')
+                c = '\n';
+            else if (after >= 0)
+                unread_byte(stream);
+        }
         buffer[count++] = (char)c;
-        if (c == '\n') break;
+        if (c == '\n' || c == '\r') break;
     }
     if (n > 0) buffer[count] = '\0';
     return count;

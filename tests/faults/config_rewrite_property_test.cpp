@@ -1,19 +1,20 @@
-// The CONFIG.SYS rewrite on generated files: random lines in mixed case, CR bytes anywhere, bare LF
-// and CR LF ends, lines longer than a piece, old driver lines (also inside a long line), SHARE
-// lines, NUL bytes inside lines, a Ctrl-Z somewhere, a last line with or without its LF. Each case
-// is one complete run of install-sim; CONFIG.SYS and ~TMP.SYS afterwards must be what the reading
-// rules and the filter make of the input:
-// - every CR is dropped, the first Ctrl-Z ends the text, a piece is at most 179 characters up to
-//   and including its LF;
-// - a piece holding "device", one of qz3m/qz5m/qz6d/qz2o and ".sys" (in any case and order) is
-//   dropped, the device line takes the place of the first one dropped (or follows the last piece
-//   when none is), with a line end before it when the piece written before it has none;
-// - every other piece comes back unchanged and in order, its LF as CR LF, NUL bytes and all;
+// The CONFIG.SYS rewrite on generated files: random lines in mixed case, CR bytes anywhere, bare
+// LF, bare CR and CR LF ends, lines longer than a piece, old driver lines (also inside a long
+// line), SHARE lines, NUL bytes inside lines, a Ctrl-Z somewhere, a last line with or without its
+// line end. Each case is one complete run of install-sim; CONFIG.SYS and ~TMP.SYS afterwards must
+// be what the reading rules and the filter make of the input:
+// - the first Ctrl-Z ends the text; a line ends at CR LF, at LF, or at a CR not followed by LF,
+//   which stays as that line's end; a piece is at most 179 characters of a line, up to and
+//   including its end;
+// - a line whose first piece holds "device", one of qz3m/qz5m/qz6d/qz2o and ".sys" (in any case
+//   and order) is dropped whole, the device line takes the place of the first one dropped (or
+//   follows the last line when none is, with a line end before it when that line has none);
+// - every other line comes back unchanged and in order, its LF as CR LF, bare CRs, NUL bytes and
+//   all;
 // - the SHARE line goes on top exactly when no piece holds "share.exe";
 // - ~TMP.SYS is the new CONFIG.SYS without that SHARE line.
 // The generator is seeded from a fixed list, so a failing case comes back on every run.
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ const int CASES_PER_SEED = 50;
 const char CTRL_Z = 0x1A;
 const size_t PIECE = 179;
 const std::string AFTER_END_MARK = "AFTER-THE-END";
+// The device line as the installer holds it, before the text stream writes its LF as CR LF.
+const std::string DEVICE = "device=c:\\ruv\\" + DRIVER + "\n";
 
 // ---- The generator ----
 
@@ -62,6 +65,7 @@ class generator {
     }
     // The three marks of an old driver line, in any order, with text between them.
     std::string driver_text() {
+        // qz3m too: no DOS version chooses it, but a line that loads it is a Ruv driver line.
         static const char *const FAMILIES[] = {"qz3m", "qz5m", "qz6d", "qz2o"};
         static const char *const FORMS[] = {"device=c:\\ruv\\qz5m120A.sys",
                                             "DEVICEHIGH=C:\\X\\QZ6D080B.SYS",
@@ -141,7 +145,7 @@ class generator {
                 line = mixed_case(printable(below(20))) + driver_text();
                 break;
             }
-            static const char *const ENDS[] = {"\n", "\r\n", "\r\r\n", "\n"};
+            static const char *const ENDS[] = {"\n", "\r\n", "\r\r\n", "\r", "\n"};
             bool last = i + 1 == lines;
             std::string end = last && chance(35) ? pick({"", "\r"}) : pick(ENDS);
             text += with_crs(with_nuls(line)) + end;
@@ -159,23 +163,26 @@ class generator {
 
 // ---- What the rewrite makes of a file ----
 
+// The pieces as the rewrite reads them: a CR LF pair as one LF, a bare CR kept as a line end.
 std::vector<std::string> pieces_of(const std::string &bytes) {
-    std::string text;
-    for (char c : bytes) {
-        if (c == CTRL_Z) break;
-        if (c != '\r') text += c;
-    }
+    std::string text = bytes.substr(0, bytes.find(CTRL_Z));
     std::vector<std::string> pieces;
     std::string piece;
-    for (char c : text) {
-        piece += c;
-        if (c == '\n' || piece.size() == PIECE) {
+    for (size_t i = 0; i < text.size(); i++) {
+        bool crlf = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+        if (crlf) i++;
+        piece += text[i];
+        if (text[i] == '\n' || text[i] == '\r' || piece.size() == PIECE) {
             pieces.push_back(piece);
             piece.clear();
         }
     }
     if (!piece.empty()) pieces.push_back(piece);
     return pieces;
+}
+
+bool ends_line(const std::string &piece) {
+    return piece.back() == '\n' || piece.back() == '\r';
 }
 
 std::string lower(std::string s) {
@@ -193,40 +200,38 @@ struct rewrite {
 };
 
 rewrite expected_rewrite(const std::string &input) {
-    const std::string device = "device=c:\\ruv\\qz5m120A.sys\n";
     std::string out;
-    bool share_seen = false, dropped = false, last_ends_line = true;
+    bool share_seen = false, dropped = false, line_start = true, old_driver = false;
     for (const std::string &piece : pieces_of(input)) {
         std::string l = lower(piece);
         if (holds(l, "share.exe")) share_seen = true;
-        bool old_driver =
-            holds(l, "device") && holds(l, ".sys") &&
-            (holds(l, "qz3m") || holds(l, "qz5m") || holds(l, "qz6d") || holds(l, "qz2o"));
+        if (line_start)
+            old_driver =
+                holds(l, "device") && holds(l, ".sys") &&
+                (holds(l, "qz3m") || holds(l, "qz5m") || holds(l, "qz6d") || holds(l, "qz2o"));
+        line_start = ends_line(piece);
         if (old_driver) {
-            if (!dropped) {
-                out += (last_ends_line ? "" : "\n") + device;
-                last_ends_line = true;
-            }
+            if (!dropped) out += DEVICE;
             dropped = true;
             continue;
         }
         out += piece;
-        last_ends_line = piece.back() == '\n';
     }
-    if (!dropped) out += (last_ends_line ? "" : "\n") + device;
+    if (!dropped) out += (line_start ? "" : "\n") + DEVICE;
     rewrite r;
     r.temp = dos(out);
     r.config = (share_seen ? "" : SHARE_LINE) + r.temp;
     return r;
 }
 
+// Lines of the file that are the device line, whatever line end the line before it has.
 size_t device_lines(const std::string &config) {
     size_t count = 0;
-    std::string wanted = DEVICE_LINE.substr(0, DEVICE_LINE.size() - 2);
-    std::istringstream lines(config);
-    std::string line;
-    while (std::getline(lines, line))
-        if (line == wanted + "\r" || line == wanted) count++;
+    bool line_start = true;
+    for (const std::string &piece : pieces_of(config)) {
+        if (line_start && piece == DEVICE) count++;
+        line_start = ends_line(piece);
+    }
     return count;
 }
 

@@ -4,7 +4,8 @@
 // - status 0: CONFIG.SYS is the new file and both copies are in c:\RUV, whole;
 // - status 1: an error was reported; CONFIG.SYS is the old file or the new one, or, only when the
 //   output names c:\~tmp.sys (a failure after CONFIG.SYS was emptied), a beginning of the new one
-//   while ~TMP.SYS holds the whole filtered text; a copy in c:\RUV is absent or whole.
+//   while ~TMP.SYS holds the whole filtered text, and the line after the error tells how the new
+//   file is made of it (with the SHARE line first); a copy in c:\RUV is absent or whole.
 // Nothing else is ever on drive C.
 #include <sstream>
 #include <string>
@@ -79,12 +80,18 @@ std::string drive_listing(const std::string &drive) {
     return out.str();
 }
 
-// The error line, and right after it the line that says where the configuration is.
-bool names_temp_file(const std::string &out) {
-    if (!ends_with(out, TEMP_KEPT_LINE)) return false;
-    std::string before = out.substr(0, out.size() - TEMP_KEPT_LINE.size());
-    size_t start = before.rfind('\n', before.size() - 2);
-    return before.compare(start == std::string::npos ? 0 : start + 1, 11, "*** ERROR: ") == 0;
+// The new CONFIG.SYS as the output tells the user to rebuild it from ~TMP.SYS (`temp`): the error
+// line, and right after it the line that says where the configuration is. "" when not told.
+std::string told_config(const std::string &out, const std::string &temp) {
+    for (const std::string &told : {TEMP_KEPT_LINE, TEMP_KEPT_WITHOUT_SHARE_LINE}) {
+        if (!ends_with(out, told)) continue;
+        std::string before = out.substr(0, out.size() - told.size());
+        size_t start = before.rfind('\n', before.size() - 2);
+        if (before.compare(start == std::string::npos ? 0 : start + 1, 11, "*** ERROR: ") != 0)
+            return "";
+        return (told == TEMP_KEPT_LINE ? "" : SHARE_LINE) + temp;
+    }
+    return "";
 }
 
 bool reports_an_error(const std::string &out) {
@@ -114,8 +121,10 @@ void check_run(const scenario &s, const run_result &run, const std::string &driv
         }
         EXPECT_NE(config, OTHER) << "CONFIG.SYS is neither the old file nor the new one";
         if (config == CUT_NEW) {
-            EXPECT_TRUE(names_temp_file(run.out)) << "CONFIG.SYS cut short, and not said so";
             EXPECT_TRUE(temp_filtered) << "CONFIG.SYS cut short, and ~TMP.SYS does not hold it";
+            EXPECT_EQ(escaped(told_config(run.out, read_file(drive + "/~TMP.SYS"))),
+                      escaped(expected_config(s)))
+                << "CONFIG.SYS cut short, and the user not told how to rebuild it";
         }
     }
 

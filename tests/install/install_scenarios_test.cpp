@@ -5,7 +5,8 @@
 // Every row runs on the PC model (install-sim). Every row that DOSBox can set up also runs there,
 // as INSTALL.COM, and DOSBox's output, status and whole drive C must equal the model's as well
 // as the expected ones. So does every row that FreeDOS under QEMU can set up, on real FAT disks:
-// attributes through tools/freedos-run's --attrib, the model's free space through its --free.
+// attributes through tools/freedos-run's --attrib, the model's free space through its --free, a
+// write of the CONFIG.SYS copy back stopped half-way through its --fail-write.
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -113,14 +114,31 @@ std::vector<disk_entry> rewritten(const std::string &config, const std::string &
 // A 200-character line: pieces of 179 and 21 characters, "share.exe" split between them.
 const std::string LONG_SHARE_LINE =
     "rem " + std::string(172, '-') + "sha" + "re.exe /F:4096 /L:400";
-// A line whose first 179 characters are a remark and whose rest names an old driver.
+// A remark whose first piece is 179 characters and whose rest names an old driver: the first
+// piece decides, and the line is kept whole.
 const std::string LONG_REMARK = "rem " + std::string(175, '.');
-const std::string LONG_DRIVER_LINE = LONG_REMARK + "device=c:\\ruv\\qz6d120A.sys";
-// Its remark piece had no line end: one comes before the device line that takes the place of the
-// driver piece.
+const std::string LONG_REMARK_NAMING_A_DRIVER = LONG_REMARK + "device=c:\\old\\qz5m040a.sys";
 const std::string LONG_REWRITTEN =
-    LONG_SHARE_LINE + "\r\n" + LONG_REMARK + "\r\n" + DEVICE_120 + "files=10\r\n";
+    LONG_SHARE_LINE + "\r\n" + LONG_REMARK_NAMING_A_DRIVER + "\r\nfiles=10\r\n" + DEVICE_120;
+// A 207-character driver line: its first piece is an old driver line, so its tail goes with it.
+const std::string LONG_DRIVER_LINE =
+    "DEVICE=C:\\RUV\\QZ5M120A.SYS /P:" + std::string(174, '1') + " /Q";
+// A driver line of exactly 179 characters: its CR LF comes as a piece of its own, and goes too.
+const std::string PIECE_LONG_DRIVER_LINE =
+    "device=c:\\ruv\\qz6d120A.sys /X:" + std::string(149, '2');
 
+// Lines that end with a bare CR: each keeps its bytes, and an old driver line among them goes
+// alone.
+const std::string BARE_CR_CONFIG = "FILES=30\rBUFFERS=20\rDEVICE=C:\\DOS\\HIMEM.SYS\r";
+const std::string BARE_CR_DRIVER_CONFIG = "FILES=30\rDEVICE=C:\\RUV\\QZ5M080B.SYS\rBUFFERS=20\r";
+const std::string BARE_CR_DRIVER_REWRITTEN = "FILES=30\r" + DEVICE_120 + "BUFFERS=20\r";
+// A CR inside a CR LF line ends a line of its own; CR CR LF is a bare CR and an empty line.
+const std::string STRAY_CR_CONFIG =
+    "REM a\rb\r\nFILES=30\r\r\nrem c\rdevice=c:\\ruv\\qz5m120A.sys\r\n";
+const std::string STRAY_CR_REWRITTEN = "REM a\rb\r\nFILES=30\r\r\nrem c\r" + DEVICE_120;
+
+// Old driver lines of every family: also QZ3M, which no DOS version chooses, but whose driver
+// would be a second Ruv driver beside the new one. A stray CR ends a line of its own.
 const std::string REALISTIC_CONFIG = "FILES=30\r\n"
                                      "BUFFERS=15,0\r\n"
                                      "DEVICE=C:\\DOS\\HIMEM.SYS\r\n"
@@ -141,7 +159,7 @@ const std::string REALISTIC_REWRITTEN = "FILES=30\r\n"
                                         "REM INSTALL=C:\\DOS\\SHARE.EXE /L:500\r\n"
                                         "device=c:\\ruv\\qz2o120a.bin\r\n"
                                         "DOS=HIGH,UMB\r\n"
-                                        "BREAK=ON\r\n"
+                                        "BR\rEAK=ON\r\n"
                                         "LASTDRIVE=Z\r\n";
 
 // A remark with a NUL byte before the line end, and a line after it.
@@ -149,6 +167,16 @@ const std::string NUL_CONFIG =
     std::string("files=30\r\nrem old setting\0\r\n", 28) + "DEVICE=C:\\DOS\\HIMEM.SYS\r\n";
 // 2040 bytes without SHARE or driver line: one 2048-byte cluster, and ~TMP.SYS two.
 const std::string FULL_CLUSTER_CONFIG = "FILES=30\r\nrem " + std::string(2024, '-') + "\r\n";
+
+// A copy back cut short: CONFIG.SYS holds the first `bytes` of the new file, ~TMP.SYS the first
+// pass's result, and the line after the error tells how to make the new file of it.
+std::vector<disk_entry> cut_short(const std::string &config, const std::string &temp,
+                                  size_t bytes) {
+    return rewritten(config.substr(0, bytes), temp);
+}
+// A CONFIG.SYS of 1100 bytes that loads SHARE: the new file is written in three blocks.
+const std::string SHARE_CONFIG =
+    "FILES=30\r\nINSTALL=C:\\DOS\\SHARE.EXE\r\nrem " + std::string(1058, '-') + "\r\n";
 
 // Drive C after the first of two runs: SHARE line added, device line where the old one was.
 const std::string RUN_TWICE_CONFIG = "FILES=30\r\nDEVICE=C:\\RUV\\QZ5M120A.SYS\r\nSTACKS=9,256\r\n";
@@ -167,6 +195,9 @@ struct scenario {
     bool floppy = false;                       // DOS runs from build/ruvdisk.img
     // The distribution is put into this folder of drive C, and the program runs from there.
     const char *run_in = nullptr;
+    // The nth write of the CONFIG.SYS copy back fills drive C half-way: the text stream's block
+    // of 512 bytes (the last one shorter) reaches the disk by half (0: no such fault).
+    int cut_copy_back_write = 0;
     std::string out; // standard output of the (last) run
     int status = 0;
     std::vector<disk_entry> c_after = {}; // everything on drive C afterwards
@@ -176,6 +207,7 @@ struct scenario {
 
 const char *const SAME_BRANCH =
     "same branch of the version table as a DOSBox row, which runs one row per branch";
+const char *const NO_HALF_WRITE = "DOSBox cannot be made to stop a write half-way";
 const char *const HOST_MODE_IGNORED = "DOSBox runs as root here and writes a host file whatever "
                                       "its mode; it keeps no read-only attribute of its own";
 
@@ -237,11 +269,39 @@ std::vector<scenario> scenarios() {
          .c_after = rewritten(SHARE_LINE + "files=20\r\nbuffers=10\r\n" + DEVICE_120,
                               "files=20\r\nbuffers=10\r\n" + DEVICE_120) +
                     copies_120},
+        // Lines longer than a piece are kept or dropped whole, as their first piece decides; the
+        // SHARE test looks at each piece by itself.
         {.name = "long_lines",
-         .c_before = {text("CONFIG.SYS",
-                           LONG_SHARE_LINE + "\r\n" + LONG_DRIVER_LINE + "\r\nfiles=10\r\n")},
+         .c_before = {text("CONFIG.SYS", LONG_SHARE_LINE + "\r\n" + LONG_REMARK_NAMING_A_DRIVER +
+                                             "\r\nfiles=10\r\n")},
          .out = done_120,
          .c_after = rewritten(SHARE_LINE + LONG_REWRITTEN, LONG_REWRITTEN) + copies_120},
+        {.name = "long_driver_line_dropped_whole",
+         .c_before = {text("CONFIG.SYS", "files=10\r\n" + LONG_DRIVER_LINE + "\r\nbuffers=20\r\n")},
+         .out = done_120,
+         .c_after = rewritten(SHARE_LINE + "files=10\r\n" + DEVICE_120 + "buffers=20\r\n",
+                              "files=10\r\n" + DEVICE_120 + "buffers=20\r\n") +
+                    copies_120},
+        {.name = "driver_line_of_a_whole_piece_dropped_with_its_line_end",
+         .c_before = {text("CONFIG.SYS", PIECE_LONG_DRIVER_LINE + "\r\nfiles=10\r\n")},
+         .out = done_120,
+         .c_after = rewritten(SHARE_LINE + DEVICE_120 + "files=10\r\n",
+                              DEVICE_120 + "files=10\r\n") +
+                    copies_120},
+        {.name = "bare_cr_line_ends",
+         .c_before = {text("CONFIG.SYS", BARE_CR_CONFIG)},
+         .out = done_120,
+         .c_after = rewritten(SHARE_LINE + BARE_CR_CONFIG + DEVICE_120, BARE_CR_CONFIG + DEVICE_120) +
+                    copies_120},
+        {.name = "bare_cr_driver_line_dropped_alone",
+         .c_before = {text("CONFIG.SYS", BARE_CR_DRIVER_CONFIG)},
+         .out = done_120,
+         .c_after = rewritten(SHARE_LINE + BARE_CR_DRIVER_REWRITTEN, BARE_CR_DRIVER_REWRITTEN) +
+                    copies_120},
+        {.name = "stray_cr_ends_a_line",
+         .c_before = {text("CONFIG.SYS", STRAY_CR_CONFIG)},
+         .out = done_120,
+         .c_after = rewritten(SHARE_LINE + STRAY_CR_REWRITTEN, STRAY_CR_REWRITTEN) + copies_120},
         {.name = "second_run_same_config", .c_before = {text("CONFIG.SYS", RUN_TWICE_CONFIG)},
          .runs = 2,
          .out = done_120,
@@ -268,6 +328,22 @@ std::vector<scenario> scenarios() {
          .status = 1,
          .c_after = rewritten(FULL_CLUSTER_CONFIG, FULL_CLUSTER_CONFIG + DEVICE_120),
          .model_only = "the free space of drive C is a setting of the model"},
+        // The copy back cut short after CONFIG.SYS was emptied. Without SHARE before, ~TMP.SYS
+        // lacks the SHARE line that the new file begins with, and the last line names it.
+        {.name = "copy_back_cut_short_share_line_named",
+         .c_before = {text("CONFIG.SYS", FULL_CLUSTER_CONFIG)}, .cut_copy_back_write = 1,
+         .out = until_capacity(MSDOS_5, "120") + error_line(WRITE_OUTFILE_ON_C) +
+                TEMP_KEPT_WITHOUT_SHARE_LINE,
+         .status = 1,
+         .c_after = cut_short(SHARE_LINE + FULL_CLUSTER_CONFIG + DEVICE_120,
+                              FULL_CLUSTER_CONFIG + DEVICE_120, 256),
+         .model_only = NO_HALF_WRITE},
+        {.name = "copy_back_cut_short_temp_file_named",
+         .c_before = {text("CONFIG.SYS", SHARE_CONFIG)}, .cut_copy_back_write = 2,
+         .out = until_capacity(MSDOS_5, "120") + error_line(WRITE_OUTFILE_ON_C) + TEMP_KEPT_LINE,
+         .status = 1,
+         .c_after = cut_short(SHARE_CONFIG + DEVICE_120, SHARE_CONFIG + DEVICE_120, 512 + 256),
+         .model_only = NO_HALF_WRITE},
         {.name = "config_is_a_folder", .c_before = {folder("CONFIG.SYS")},
          .out = until_capacity(MSDOS_5, "120") + error_line(OPEN_OUTFILE_ON_C),
          .status = 1, .c_after = {folder("CONFIG.SYS")}},
@@ -476,11 +552,39 @@ std::string prepare(const scenario &s, const std::string &drive_c, const std::st
     return drive_c + "/" + s.run_in;
 }
 
+// The write of the copy back that the row cuts short, found in a run of the row without the fault:
+// its number among the model's counted calls (install-sim's --fail-call) and among the writes
+// to files (freedos-run's --fail-write).
+struct copy_back_write {
+    std::string call, file_write;
+};
+
+copy_back_write find_copy_back_write(const scenario &s) {
+    temp_dir root;
+    std::string cwd = prepare(s, root / "c", root / "dist");
+    run_result run =
+        run_sim(cwd, {"--drive-c", root / "c", "--dos-version", s.dos_version, "--trace-calls"});
+    std::istringstream lines(run.err);
+    std::string line;
+    int file_writes = 0, copy_back_writes = -1; // -1: before the copy back's create
+    while (std::getline(lines, line)) {
+        if (line.find(": create c:\\config.sys") != std::string::npos) copy_back_writes = 0;
+        if (line.find(": write ") == std::string::npos) continue;
+        file_writes++;
+        if (copy_back_writes >= 0 && ++copy_back_writes == s.cut_copy_back_write)
+            return {line.substr(5, line.find(':') - 5), std::to_string(file_writes)};
+    }
+    throw std::runtime_error("the copy back has no write " + std::to_string(s.cut_copy_back_write) +
+                             ":\n" + run.err);
+}
+
 outcome run_on_model(const scenario &s, const temp_dir &root) {
     std::string cwd = prepare(s, root / "model-c", root / "dist");
     std::vector<std::string> options = {"--drive-c", root / "model-c", "--dos-version",
                                         s.dos_version};
     options.insert(options.end(), s.sim_options.begin(), s.sim_options.end());
+    if (s.cut_copy_back_write)
+        options.insert(options.end(), {"--fail-call", find_copy_back_write(s).call});
     run_result result;
     for (int i = 0; i < s.runs; i++)
         result = run_sim(cwd, options);
@@ -490,8 +594,7 @@ outcome run_on_model(const scenario &s, const temp_dir &root) {
 outcome run_under_dosbox(const scenario &s, const temp_dir &root) {
     prepare(s, root / "dosbox-c", root / "dosbox-a");
     std::string dist = s.floppy ? build_dir() + "/ruvdisk.img" : root / "dosbox-a";
-    // A fixed, high speed: the logo is drawn pixel by pixel, which DOSBox's default speed makes
-    // take seconds.
+    // A fixed, high speed: the run's emulated time then passes quickly.
     std::vector<std::string> extra = {"--cycles", "200000"};
     if (s.run_in) extra.insert(extra.end(), {"--cwd", std::string("C:\\") + s.run_in});
     if (!s.args.empty()) {
@@ -505,7 +608,8 @@ outcome run_under_dosbox(const scenario &s, const temp_dir &root) {
 }
 
 // freedos-run's options for the row: the files' attributes (the distribution's on drive A, or in
-// its folder of drive C), the model's free space, the folder the program runs from.
+// its folder of drive C), the model's free space, the write cut short, the folder the program
+// runs from.
 std::vector<std::string> freedos_options(const scenario &s) {
     std::vector<std::string> options;
     auto attributes = [&](const disk_entry &f, const std::string &where) {
@@ -527,6 +631,8 @@ std::vector<std::string> freedos_options(const scenario &s) {
             throw std::runtime_error("install-sim option " + option + " " + value +
                                      " has no FreeDOS form: give the row a not_on_freedos reason");
     }
+    if (s.cut_copy_back_write)
+        options.insert(options.end(), {"--fail-write", find_copy_back_write(s).file_write});
     if (s.run_in) options.insert(options.end(), {"--cwd", std::string("C:\\") + s.run_in});
     if (!s.args.empty()) {
         options.push_back("--");

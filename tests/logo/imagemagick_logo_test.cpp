@@ -1,7 +1,8 @@
 // Bitmaps written by a real image tool: ImageMagick's BMP3 writer, 4 bits a pixel, rows padded
 // to 4 bytes as the BMP layout has them. Widths that are a multiple of 8 show the image as it
 // is; width 7 adds one column from the fill nibble; width 5 shows the rows after the first
-// shifted by the fill bytes, exactly as the per-pixel reading has it.
+// shifted by the fill bytes, as the installer reads rows without padding. In every case the
+// screen is the reference frame (logo_reference.h) of the file.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,7 +1,7 @@
 // The graphics kernel's row operation on the PC model: it sets exactly the pixels of its row
 // that lie on the screen, keeps every other pixel (those sharing a video-memory byte with the
-// row too), writes whole bytes plane by plane with a few port writes, and leaves the graphics
-// controller as the pixel operation needs it.
+// row too), writes whole bytes plane by plane with a bounded number of port writes, and leaves
+// the graphics controller as the pixel operation needs it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +14,12 @@
 
 namespace {
 
-enum : int { ROW = 7 };
+enum : int {
+    ROW = 7,
+    // The port writes of a row's whole bytes: bit mask, mode, map mask for each of the four
+    // planes, and the pixel operation's state back.
+    PLANE_WRITE_PORTS = 11,
+};
 
 uint8_t background(int x, int y) {
     return (uint8_t)((x * 5 + y * 3 + 1) % 16);
@@ -86,15 +91,15 @@ TEST_P(row_operation, sets_its_pixels_and_keeps_the_rest) {
         }
     }
     EXPECT_EQ(wrong, 0);
-    // Whole bytes cost a few port writes for the row; the pixels beside them one each.
-    long edge_pixels = 0;
-    for (int i = 0; i < c.count; i++) {
-        int x = c.x + i;
-        bool whole_byte = c.x % 2 == 0 && x >= 0 && x < 640 && x - (x & 7) >= c.x &&
-                          (x | 7) < c.x + c.count && (x | 7) < 640;
-        if (x >= 0 && x < 640 && c.y >= 0 && c.y < 480 && !whole_byte) edge_pixels++;
-    }
-    EXPECT_LE((long)ports.size(), 16 + edge_pixels);
+    // A bound on the port writes, whatever the row's length: none without a pixel on the
+    // screen; otherwise the plane writes of its whole bytes and one for each pixel beside them,
+    // of which a row that starts on a byte of pixel data has at most 7 at each end.
+    long on_screen = 0;
+    for (int i = 0; i < c.count; i++)
+        if (c.x + i >= 0 && c.x + i < 640 && c.y >= 0 && c.y < 480) on_screen++;
+    long beside = c.x % 2 == 0 ? std::min(on_screen, 14L) : on_screen;
+    long most = on_screen == 0 ? 0 : PLANE_WRITE_PORTS + beside;
+    EXPECT_LE((long)ports.size(), most) << on_screen << " pixels on the screen";
 
     // The pixel operation works as before: write mode 2, index on the bit mask, all planes.
     EXPECT_EQ(port_in(VGA_GC_INDEX), VGA_GC_BIT_MASK);

@@ -49,6 +49,19 @@ TEST_F(stream_read_fault, failed_later_read_ends_after_the_bytes_already_read) {
     EXPECT_EQ(got, bytes.substr(0, 512));
 }
 
+// A bare CR at the end of a block: the read that looks for an LF after it fails. The CR still
+// ends its piece, and then the failure shows.
+TEST_F(stream_read_fault, failed_read_after_a_bare_cr_keeps_the_cr) {
+    write_file(on_c("IN.TXT"), std::string(511, 'y') + "\rnext line\r\n");
+    text_stream *s = open_with_failing_read(2);
+    ASSERT_NE(s, nullptr);
+    char line[600];
+    EXPECT_EQ(stream_read_piece(line, sizeof line, s), 512);
+    EXPECT_EQ(std::string(line), std::string(511, 'y') + "\r");
+    EXPECT_EQ(stream_read_piece(line, sizeof line, s), 0);
+    EXPECT_TRUE(stream_failed(s));
+}
+
 const size_t SOME = std::string::npos; // a part of the text, shorter than all of it
 
 struct write_fault_case {

@@ -1,4 +1,5 @@
-// Reading text streams: the bytes of a file on drive C as stream_read_piece hands them out.
+// Reading text streams: the bytes of a file on drive C as stream_read_piece hands them out, and
+// as they come back when the pieces are written to another stream.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -25,8 +26,15 @@ std::string repeat(char c, size_t count) {
 
 const read_case read_cases[] = {
     {"crlf_lines", "ab\r\ncd\r\n", 80, {"ab\n", "cd\n"}},
-    {"cr_dropped_anywhere", "\ra\rb\r\r\nc\r", 80, {"ab\n", "c"}},
-    {"only_cr", "\r\r\r", 80, {}},
+    // CR LF is read as LF; a CR without an LF after it stays and ends a line of its own.
+    {"bare_cr_ends_a_line", "\ra\rb\r\r\nc\r", 80, {"\r", "a\r", "b\r", "\n", "c\r"}},
+    {"only_cr", "\r\r\r", 80, {"\r", "\r", "\r"}},
+    {"bare_cr_lines", "FILES=30\rBUFFERS=20\r", 80, {"FILES=30\r", "BUFFERS=20\r"}},
+    {"cr_before_ctrl_z", "a\r\x1A\nb", 80, {"a\r"}},
+    {"lf_cr_lf", "a\n\r\nb", 80, {"a\n", "\n", "b"}},
+    {"crlf_as_last_fitting_char", "abc\r\nd", 5, {"abc\n", "d"}},
+    {"bare_cr_as_last_fitting_char", "abc\rd", 5, {"abc\r", "d"}},
+    {"crlf_after_a_full_piece", "abcd\r\ne", 5, {"abcd", "\n", "e"}},
     {"empty_file", "", 80, {}},
     {"last_line_without_lf", "one\ntwo", 80, {"one\n", "two"}},
     {"ctrl_z_ends_the_file", "one\ntwo\x1A three\nfour\n", 80, {"one\n", "two"}},
@@ -56,6 +64,14 @@ const read_case read_cases[] = {
      repeat('y', 511) + "\r\n" + "z\r\n",
      600,
      {repeat('y', 511) + "\n", "z\n"}},
+    {"bare_cr_at_the_end_of_a_block",
+     repeat('y', 511) + "\r" + "z\r\n",
+     600,
+     {repeat('y', 511) + "\r", "z\n"}},
+    {"bare_cr_at_the_end_of_the_file_and_block",
+     repeat('y', 511) + "\r",
+     600,
+     {repeat('y', 511) + "\r"}},
     {"line_across_blocks", repeat('w', 700) + "\nend\n", 1000, {repeat('w', 700) + "\n", "end\n"}},
     {"ctrl_z_in_second_block",
      repeat('v', 600) + "\n\x1A" + "gone\n",
@@ -94,6 +110,54 @@ TEST_P(stream_read, gives_the_pieces_then_null) {
 
 INSTANTIATE_TEST_SUITE_P(, stream_read, testing::ValuesIn(read_cases),
                          [](const testing::TestParamInfo<read_case> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// Pieces written back as they were read give the file's bytes again: CR LF, bare CRs, NUL bytes
+// and all (only a bare LF comes back as CR LF, and nothing after a Ctrl-Z).
+struct round_trip_case {
+    const char *name;
+    std::string bytes, written_back;
+};
+
+void PrintTo(const round_trip_case &c, std::ostream *os) {
+    *os << c.name;
+}
+
+const round_trip_case round_trip_cases[] = {
+    {"crlf_lines", "FILES=30\r\nBUFFERS=20\r\n", "FILES=30\r\nBUFFERS=20\r\n"},
+    {"bare_crs", "FILES=30\rBUFFERS=20\rREM a\rb\r\r\n\r",
+     "FILES=30\rBUFFERS=20\rREM a\rb\r\r\n\r"},
+    {"long_lines_with_crs",
+     repeat('x', 178) + "\r\n" + repeat('w', 179) + "\r" + repeat('v', 600) + "\r\r\n",
+     repeat('x', 178) + "\r\n" + repeat('w', 179) + "\r" + repeat('v', 600) + "\r\r\n"},
+    {"nul_bytes", std::string("a\0\rb\0\r\n", 7), std::string("a\0\rb\0\r\n", 7)},
+    {"bare_lf_and_ctrl_z",
+     "a\nb\r\x1A"
+     "c\r\n",
+     "a\r\nb\r"},
+};
+
+class stream_round_trip : public model_test, public testing::WithParamInterface<round_trip_case> {};
+
+TEST_P(stream_round_trip, pieces_written_back_give_the_bytes) {
+    const round_trip_case &c = GetParam();
+    write_file(on_c("IN.TXT"), c.bytes);
+    text_stream *in = stream_open("c:\\in.txt", "r");
+    text_stream *out = stream_open("c:\\out.txt", "w");
+    ASSERT_NE(in, nullptr);
+    ASSERT_NE(out, nullptr);
+    char piece[180];
+    while (int n = stream_read_piece(piece, sizeof piece, in))
+        ASSERT_EQ(stream_write(piece, (uint16_t)n, out), 0);
+    EXPECT_FALSE(stream_failed(in));
+    EXPECT_EQ(stream_close(in), 0);
+    EXPECT_EQ(stream_close(out), 0);
+    EXPECT_EQ(read_file(on_c("OUT.TXT")), c.written_back);
+}
+
+INSTANTIATE_TEST_SUITE_P(, stream_round_trip, testing::ValuesIn(round_trip_cases),
+                         [](const testing::TestParamInfo<round_trip_case> &info) {
                              return std::string(info.param.name);
                          });
 

@@ -34,6 +34,7 @@ const write_case write_cases[] = {
     {"nothing_added_at_the_end", {"no line end"}, "no line end"},
     {"nothing_written", {}, ""},
     {"lone_lfs", {"\n\n"}, "\r\n\r\n"},
+    {"cr_written_as_it_is", {"FILES=30\rBUFFERS=20\r", "\r"}, "FILES=30\rBUFFERS=20\r\r"},
     {"several_puts_in_order",
      {"DEVICE=", "C:\\RUV\\X.SYS", "\n", "FILES=30\n"},
      "DEVICE=C:\\RUV\\X.SYS\r\nFILES=30\r\n"},
