@@ -83,6 +83,18 @@ std::function<void(const std::string &)> imagemagick_logo(std::vector<std::strin
     };
 }
 
+// An uncompressed 16-colour BMP of ImageMagick's: a `size` picture in `background` with two
+// squares in the top left corner, in the colours given.
+std::function<void(const std::string &)> two_squares(const std::string &size,
+                                                     const std::string &background,
+                                                     const std::string &first = "#FFFF00",
+                                                     const std::string &second = "#FF0000") {
+    return imagemagick_logo({"-size", size, "xc:" + background, "-fill", first, "-draw",
+                             "rectangle 0,0 10,10", "-fill", second, "-draw",
+                             "rectangle 20,0 30,10", "-colors", "16", "-type", "Palette",
+                             "-compress", "none"});
+}
+
 const check_row ROWS[] = {
     {"no_installer",
      {"INSTALL.COM"},
@@ -156,10 +168,7 @@ const check_row ROWS[] = {
     {"logo_short_of_data",
      {"RUVLOGO.BMP"},
      [](const std::string &d) {
-         imagemagick_logo({"-size", "64x32", "xc:#0000FF", "-fill", "#FFFF00", "-draw",
-                           "rectangle 0,0 10,10", "-fill", "#FF0000", "-draw",
-                           "rectangle 20,0 30,10", "-colors", "16", "-type", "Palette", "-compress",
-                           "none"})(d);
+         two_squares("64x32", "#0000FF")(d);
          write_file(d + "/RUVLOGO.BMP", read_file(d + "/RUVLOGO.BMP").substr(0, 118 + 1000));
      },
      1,
@@ -175,26 +184,20 @@ const check_row ROWS[] = {
       "logo"}},
     {"logo_width_shears",
      {"RUVLOGO.BMP"},
-     imagemagick_logo({"-size", "301x20", "xc:#0000FF", "-fill", "#FFFF00", "-draw",
-                       "rectangle 0,0 10,10", "-fill", "#FF0000", "-draw", "rectangle 20,0 30,10",
-                       "-colors", "16", "-type", "Palette", "-compress", "none"}),
+     two_squares("301x20", "#0000FF"),
      0,
      {"warning: RUVLOGO.BMP: width 301: the installer reads the rows without the standard "
       "padding, so it or other programs show them shifted (use a width that is a multiple of "
       "8)"}},
     {"logo_colours_change",
      {"RUVLOGO.BMP"},
-     imagemagick_logo({"-size", "64x32", "xc:#0000AA", "-fill", "#FFFFFF", "-draw",
-                       "rectangle 0,0 10,10", "-fill", "#F8F8F8", "-draw", "rectangle 20,0 30,10",
-                       "-colors", "16", "-type", "Palette", "-compress", "none"}),
+     two_squares("64x32", "#0000AA", "#FFFFFF", "#F8F8F8"),
      0,
      {"warning: RUVLOGO.BMP: palette entry 0, bytes 00 00 AA, shows on the screen as 00 00 55",
       "warning: RUVLOGO.BMP: palette entry 1, bytes F8 F8 F8, shows on the screen as AA AA AA"}},
     {"logo_larger_than_the_screen",
      {"RUVLOGO.BMP"},
-     imagemagick_logo({"-size", "640x480", "xc:#0000FF", "-fill", "#FFFF00", "-draw",
-                       "rectangle 0,0 10,10", "-fill", "#FF0000", "-draw", "rectangle 20,0 30,10",
-                       "-colors", "16", "-type", "Palette", "-compress", "none"}),
+     two_squares("640x480", "#0000FF"),
      0,
      {"warning: RUVLOGO.BMP: 640x480 is larger than the screen shows (640x479); the rest is cut "
       "off"}},
