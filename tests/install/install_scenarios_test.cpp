@@ -521,26 +521,14 @@ void create_all(const std::string &root, const std::vector<disk_entry> &files) {
         create(root, f);
 }
 
-// Drive C as read_tree gives it: every folder (path ending in "/") and file, with the bytes; a
+// Drive C as read_drive gives it: every folder (path ending in "/") and file, with the bytes; a
 // file with attributes under its path and its letters, "CONFIG.SYS [H]".
 using snapshot = std::map<std::string, std::string>;
-
-std::string with_attributes(const std::string &path, const std::string &letters) {
-    return letters.empty() ? path : path + " [" + letters + "]";
-}
 
 snapshot expected_snapshot(const std::vector<disk_entry> &files) {
     snapshot s;
     for (const disk_entry &f : files)
         s[with_attributes(f.path, letters(f.attributes))] = contents(f);
-    return s;
-}
-
-snapshot read_drive(const std::string &root) {
-    snapshot s;
-    for (const auto &[path, bytes] : read_tree(root))
-        s[path.back() == '/' ? path : with_attributes(path, host_attributes(root + "/" + path))] =
-            bytes;
     return s;
 }
 

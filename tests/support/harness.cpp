@@ -103,6 +103,19 @@ void set_host_attributes(const std::string &path, const std::string &letters) {
     fs::permissions(path, perms);
 }
 
+std::string with_attributes(const std::string &path, const std::string &letters) {
+    return letters.empty() ? path : path + " [" + letters + "]";
+}
+
+std::map<std::string, std::string> read_drive(const std::string &root) {
+    std::map<std::string, std::string> drive;
+    for (const auto &[path, bytes] : read_tree(root)) {
+        bool folder = path.back() == '/';
+        drive[folder ? path : with_attributes(path, host_attributes(root + "/" + path))] = bytes;
+    }
+    return drive;
+}
+
 // Reads both pipes together so that neither can fill up and stall the child.
 static void drain(int out_fd, int err_fd, run_result &result) {
     pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};

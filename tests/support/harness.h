@@ -40,6 +40,10 @@ std::map<std::string, std::string> read_tree(const std::string &root);
 std::string host_attributes(const std::string &path);
 // A host file's mode set from DOS attribute letters (R, H, S), read and write for the rest.
 void set_host_attributes(const std::string &path, const std::string &letters);
+// A path with its attribute letters after it, "CONFIG.SYS [H]"; the path alone without any.
+std::string with_attributes(const std::string &path, const std::string &letters);
+// A drive as read_tree gives it, every file under its path with_attributes.
+std::map<std::string, std::string> read_drive(const std::string &root);
 
 struct run_result {
     int status = -1; // exit status, or -1 when the process did not exit normally
