@@ -61,6 +61,11 @@ add_dos_com(ruvin120_com OUTPUT RUVIN120.COM
 add_dos_com(lowmem_com OUTPUT LOWMEM.COM
     SOURCES tests/dos/low_memory_exec.cpp platform/dos/crt0.S platform/dos/dos_result.cpp
             platform/dos/dos_files.cpp platform/dos/dos_exec.cpp)
+# A test tool: a fixed series of DOS calls on drive C with their results, as the PC model's
+# dos-calls-sim makes them (tests/platform).
+add_dos_com(doscalls_com OUTPUT DOSCALLS.COM
+    SOURCES tests/platform/dos_calls_probe.cpp platform/dos/crt0.S platform/dos/dos_result.cpp
+            platform/dos/dos_files.cpp platform/dos/dos_find.cpp platform/dos/runtime.cpp)
 # tools/freedos-run's write-protect TSR for drive C under FreeDOS.
 add_dos_com(fdwprot_com OUTPUT FDWPROT.COM SOURCES tools/freedos/write_protect.S)
 # tools/freedos-run's TSR that makes the Nth write to a file stop half-way (--fail-write).

@@ -91,6 +91,7 @@ enum : uint16_t {
     DOS_ERR_FILE_NOT_FOUND = 2,
     DOS_ERR_PATH_NOT_FOUND = 3,
     DOS_ERR_ACCESS_DENIED = 5,
+    DOS_ERR_WRITE_PROTECT = 0x13, // a critical error on a write-protected disk
 };
 
 // ---- Text streams ----

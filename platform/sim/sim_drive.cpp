@@ -200,7 +200,10 @@ sim_path sim_resolve(const char *dos_path) {
         if (last) {
             result.dos_name = canonical;
             result.exists = e != nullptr;
+            result.hidden_or_system = e && (e->hidden || e->system);
             result.host = dir + "/" + (e ? e->host_name : canonical);
+            result.in_root_of_c =
+                result.on_drive_c && real_path(dir) == real_path(sim_settings().drive_c);
             return result;
         }
         if (!e || !e->directory) {

@@ -16,6 +16,7 @@
 #include "sim_machine.h"
 
 enum : uint8_t { FIRST_FILE_HANDLE = 5, HANDLE_COUNT = 20 };
+enum : uint16_t { SECTOR_SIZE = 512 }; // of drive C
 
 static sim_options settings;
 static long call_count;
@@ -28,6 +29,7 @@ struct open_file {
     int fd = -1;
     uint8_t mode; // 0 read, 1 write, 2 both
     bool on_drive_c;
+    bool written; // a write was made to it (on a write-protected drive C: one that was lost)
 };
 static open_file handles[HANDLE_COUNT];
 
@@ -105,7 +107,8 @@ int machine_disk_space(uint8_t drive, disk_space *space) {
         *space = {1, 0, 512, 2847};
         return 0;
     }
-    uint16_t sector = settings.cluster_size < 512 ? (uint16_t)settings.cluster_size : 512;
+    uint16_t sector = settings.cluster_size < SECTOR_SIZE ? (uint16_t)settings.cluster_size
+                                                          : (uint16_t)SECTOR_SIZE;
     long long free = free_clusters < 0 ? 65535 : std::min(free_clusters, 65535LL);
     *space = {(uint16_t)(settings.cluster_size / sector), (uint16_t)free, sector, 65535};
     return 0;
@@ -127,6 +130,20 @@ int machine_current_dir(uint8_t drive, char *path) {
     return 0;
 }
 
+// ---- What drive C refuses ----
+
+// The root directory of drive C has no room for one more entry; the volume label takes one.
+static bool no_room_for(const sim_path &p) {
+    return p.in_root_of_c && !p.exists &&
+           sim_list(settings.drive_c).size() + 1 >= settings.root_entries;
+}
+
+// DOS checks what a call may do before it writes: a write-protected disk fails only the calls
+// that get as far as writing to it.
+static bool write_protected(const sim_path &p) {
+    return p.on_drive_c && settings.write_protect;
+}
+
 // ---- Directories ----
 
 // A new directory takes a cluster of its own.
@@ -135,7 +152,9 @@ int machine_mkdir(const char *path) {
     sim_path p = sim_resolve(path);
     if (p.error) return sim_fail(p.error);
     if (p.exists) return sim_fail(DOS_ERR_ACCESS_DENIED);
+    if (no_room_for(p)) return sim_fail(ERR_ROOT_FULL);
     if (p.on_drive_c && free_clusters == 0) return sim_fail(DOS_ERR_ACCESS_DENIED);
+    if (write_protected(p)) return sim_fail(DOS_ERR_WRITE_PROTECT);
     if (mkdir(p.host.c_str(), 0755) != 0) return sim_fail(DOS_ERR_ACCESS_DENIED);
     if (p.on_drive_c && free_clusters > 0) free_clusters--;
     return 0;
@@ -162,6 +181,7 @@ int machine_delete(const char *path) {
     if (p.error) return sim_fail(p.error);
     if (!p.exists) return sim_fail(DOS_ERR_FILE_NOT_FOUND);
     if (is_directory(p.host) || sim_read_only(p.host)) return sim_fail(DOS_ERR_ACCESS_DENIED);
+    if (write_protected(p)) return sim_fail(DOS_ERR_WRITE_PROTECT);
     long long size = host_size(p.host);
     if (unlink(p.host.c_str()) != 0) return sim_fail(DOS_ERR_ACCESS_DENIED);
     free_clusters_of(p.on_drive_c, size);
@@ -173,7 +193,7 @@ int machine_delete(const char *path) {
 static int new_handle(int fd, uint8_t mode, bool on_drive_c) {
     for (int h = FIRST_FILE_HANDLE; h < HANDLE_COUNT; h++) {
         if (handles[h].fd < 0) {
-            handles[h] = {fd, mode, on_drive_c};
+            handles[h] = {fd, mode, on_drive_c, false};
             return h;
         }
     }
@@ -190,10 +210,12 @@ int machine_create(const char *path, uint16_t attrib) {
     if (sim_count_call("create", path)) return sim_fail(DOS_ERR_ACCESS_DENIED);
     sim_path p = sim_resolve(path);
     if (p.error) return sim_fail(p.error);
-    if (p.exists) {
-        if (is_directory(p.host) || sim_read_only(p.host)) return sim_fail(DOS_ERR_ACCESS_DENIED);
-        free_clusters_of(p.on_drive_c, host_size(p.host));
-    }
+    // DOS creates over a plain file only: a hidden or system file stays as it is.
+    if (p.exists && (is_directory(p.host) || sim_read_only(p.host) || p.hidden_or_system))
+        return sim_fail(DOS_ERR_ACCESS_DENIED);
+    if (no_room_for(p)) return sim_fail(ERR_ROOT_FULL);
+    if (write_protected(p)) return sim_fail(DOS_ERR_WRITE_PROTECT);
+    if (p.exists) free_clusters_of(p.on_drive_c, host_size(p.host));
     int fd = open(p.host.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) return sim_fail(DOS_ERR_ACCESS_DENIED);
     mode_t mode = 0644;
@@ -241,6 +263,15 @@ int machine_write(uint16_t handle, const void *buffer, uint16_t count) {
     if (!f) return sim_fail(ERR_INVALID_HANDLE);
     if (f->mode == 0) return sim_fail(DOS_ERR_ACCESS_DENIED);
     off_t position = lseek(f->fd, 0, SEEK_CUR);
+    f->written = true;
+    if (f->on_drive_c && settings.write_protect) {
+        // DOS writes the whole sectors of a write at once, and fails the call when they do not
+        // reach the disk; the rest of a sector waits in its buffers until the file is closed.
+        bool whole_sector =
+            (position + SECTOR_SIZE - 1) / SECTOR_SIZE * SECTOR_SIZE + SECTOR_SIZE <=
+            (long long)position + count;
+        return whole_sector ? sim_fail(DOS_ERR_WRITE_PROTECT) : count;
+    }
     if (count == 0) { // DOS: a write of zero bytes sets the file's length to the position
         long long before = host_size_fd(f->fd);
         if (ftruncate(f->fd, position) != 0) return sim_fail(ERR_GENERAL_FAILURE);
@@ -271,6 +302,9 @@ int machine_close(uint16_t handle) {
     if (!f) return sim_fail(ERR_INVALID_HANDLE);
     close(f->fd);
     f->fd = -1;
+    // A written file's directory entry (and what waits in the buffers) goes to the disk now.
+    if (f->on_drive_c && f->written && settings.write_protect)
+        return sim_fail(DOS_ERR_WRITE_PROTECT);
     return fault ? sim_fail(ERR_GENERAL_FAILURE) : 0;
 }
 

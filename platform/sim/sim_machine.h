@@ -19,8 +19,13 @@ struct sim_options {
     bool trace_calls = false;     // one line per counted call on standard error
     long long disk_free = -1;     // bytes free on drive C, in whole clusters (-1: no limit)
     uint32_t cluster_size = 2048; // bytes a cluster of drive C, as on a FAT16 disk of 64-128 MB
-    std::string screenshot;       // PNG of the screen as it stood when graphics mode was left
-    bool dist_given = false;      // install-sim --dist: the distribution was named
+    // Entries of drive C's root directory, its volume label's among them, as on a FAT16 hard
+    // disk; a subdirectory grows as it needs.
+    uint32_t root_entries = 512;
+    // Drive C is write-protected, and the program's critical-error handler answers "fail".
+    bool write_protect = false;
+    std::string screenshot;  // PNG of the screen as it stood when graphics mode was left
+    bool dist_given = false; // install-sim --dist: the distribution was named
 };
 
 void sim_configure(const sim_options &options);
@@ -37,6 +42,7 @@ int sim_fail(uint16_t error);
 // DOS error codes the model gives, besides those of platform/dos.h.
 enum : uint16_t {
     ERR_TOO_MANY_OPEN = 4,
+    ERR_ROOT_FULL = 4, // what FreeDOS gives for a new entry in a full root directory
     ERR_INVALID_HANDLE = 6,
     ERR_INVALID_DRIVE = 0x0F,
     ERR_NO_MORE_FILES = 0x12,
@@ -53,6 +59,8 @@ struct sim_path {
     std::string dos_name; // canonical upper-case 8.3 name of the last component
     bool exists = false;
     bool on_drive_c = false;
+    bool hidden_or_system = false; // the existing entry's attributes
+    bool in_root_of_c = false;     // the entry's folder is the root directory of drive C
 };
 sim_path sim_resolve(const char *dos_path);
 // Where the current directory lies: inside drive C's folder it is that directory of drive C

@@ -16,9 +16,14 @@ extern "C" void program_entry();
 static const char USAGE[] =
     "usage: install-sim --drive-c DIR [--dos-version MAJOR.MINOR] [--screenshot FILE.png]\n"
     "                   [--fail-call N] [--trace-calls] [--disk-free BYTES]\n"
-    "                   [--cluster-size BYTES] [--dist DIR|FILE.img]\n"
+    "                   [--cluster-size BYTES] [--root-entries N] [--write-protect]\n"
+    "                   [--dist DIR|FILE.img]\n"
     "Runs the installer with the distribution (default: the working directory) as its current\n"
-    "directory; a floppy image's files are seen in the image's directory order.\n";
+    "directory; a floppy image's files are seen in the image's directory order.\n"
+    "  --root-entries N  drive C's root directory holds N entries, its volume label's among\n"
+    "                    them (default 512, as a FAT16 hard disk's)\n"
+    "  --write-protect   drive C is write-protected: every call that would write to it fails\n"
+    "                    as DOS fails it when the critical-error handler answers \"fail\"\n";
 
 [[noreturn]] static void bad_usage(const std::string &message) {
     std::fprintf(stderr, "install-sim: %s\n", message.c_str());
@@ -81,9 +86,13 @@ static sim_options parse_options(int argc, char **argv) {
             options.trace_calls = true;
             continue;
         }
+        if (option == "--write-protect") {
+            options.write_protect = true;
+            continue;
+        }
         if (option != "--drive-c" && option != "--dos-version" && option != "--screenshot" &&
             option != "--fail-call" && option != "--disk-free" && option != "--cluster-size" &&
-            option != "--dist")
+            option != "--root-entries" && option != "--dist")
             bad_usage("unknown option '" + option + "' (see --help)");
         if (i + 1 >= argc) bad_usage(option + " needs a value");
         const char *value = argv[++i];
@@ -100,6 +109,12 @@ static sim_options parse_options(int argc, char **argv) {
                 bad_usage("--cluster-size needs a power of two from 512 to 65536, not '" +
                           std::string(value) + "'");
             options.cluster_size = (uint32_t)size;
+        } else if (option == "--root-entries") {
+            long long entries = parse_number(option, value, 1);
+            if (entries > 65535)
+                bad_usage("--root-entries needs a whole number from 1 to 65535, not '" +
+                          std::string(value) + "'");
+            options.root_entries = (uint32_t)entries;
         } else if (option == "--dist") {
             options.dist_given = true;
             std::string problem = sim_use_distribution(value, options);

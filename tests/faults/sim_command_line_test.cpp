@@ -57,6 +57,11 @@ const command_row ROWS[] = {
     {"cluster_size_not_a_power_of_two", {"--drive-c", DRIVE, "--cluster-size", "3000"}},
     {"cluster_size_too_small", {"--drive-c", DRIVE, "--cluster-size", "256"}},
     {"cluster_size_too_large", {"--drive-c", DRIVE, "--cluster-size", "131072"}},
+    {"root_entries_zero", {"--drive-c", DRIVE, "--root-entries", "0"}},
+    {"root_entries_too_many", {"--drive-c", DRIVE, "--root-entries", "65536"}},
+    {"root_entries_letters", {"--drive-c", DRIVE, "--root-entries", "all"}},
+    {"root_entries_without_value", {"--drive-c", DRIVE, "--root-entries"}},
+    {"write_protect_with_a_value", {"--drive-c", DRIVE, "--write-protect", "yes"}},
     // The screenshot is written at the end of the run: where it cannot go is found first.
     {"screenshot_empty_name", {"--drive-c", DRIVE, "--screenshot", ""}},
     {"screenshot_in_a_missing_folder", {"--drive-c", DRIVE, "--screenshot", DRIVE + "/NO/s.png"}},
@@ -95,11 +100,23 @@ TEST(sim_command_line_accepted, good_options_run_the_installer) {
     run_result run =
         run_sim(sample_dist(), {"--drive-c", drive.path(), "--dos-version", "5.0", "--fail-call",
                                 "1000", "--disk-free", "1000000", "--cluster-size", "512",
-                                "--screenshot", shots / "screen.png"});
+                                "--root-entries", "65535", "--screenshot", shots / "screen.png"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, COMPLETED);
     EXPECT_EQ(read_file(drive / "CONFIG.SYS"), NEW_CONFIG);
     EXPECT_TRUE(file_exists(shots / "screen.png"));
+}
+
+// Write-protected, drive C keeps what it holds: the first file that the installer creates, the
+// first pass's ~TMP.SYS, cannot be made.
+TEST(sim_command_line_accepted, write_protect_keeps_drive_c_as_it_was) {
+    temp_dir drive;
+    write_file(drive / "CONFIG.SYS", "FILES=30\r\n");
+    run_result run = run_sim(sample_dist(), {"--drive-c", drive.path(), "--write-protect"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.out, UNTIL_CAPACITY + error_line(OPEN_OUTFILE_ON_C));
+    EXPECT_EQ(list_dir(drive.path()), std::vector<std::string>{"CONFIG.SYS"});
+    EXPECT_EQ(read_file(drive / "CONFIG.SYS"), "FILES=30\r\n");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // INSTALL.COM on FreeDOS under QEMU, drive C a real FAT16 disk of 2 KB clusters: the CONFIG.SYS
 // copy back on a drive C that runs out of room, a write-protected drive C, a read-only
-// CONFIG.SYS. CONFIG.SYS is never left cut: it is the old file or the new one.
+// CONFIG.SYS. CONFIG.SYS is never left cut: it is the old file or the new one. The first two
+// also against the PC model with the same drive C.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -121,13 +122,13 @@ TEST(copy_back, new_file_that_does_not_fit_leaves_config_sys_as_it_was) {
 // The installer's own INT 24h handler answers the write-protect error: "fail" from DOS 3.0 on,
 // "ignore" before (DOS 2.x has no "fail"). With "ignore" DOS reports the call done although
 // nothing reached the disk; the installer takes it as failed all the same, so every version
-// ends at the first file it creates.
+// ends at the first file it creates, with the error line of the CONFIG.SYS update. The model's
+// write-protected drive C (install-sim --write-protect) gives the same.
 struct protected_case {
     const char *name;
     const char *dos_version;
     std::string system;
-    bool config;       // drive C holds a CONFIG.SYS
-    std::string error; // the error line's message
+    bool config; // drive C holds a CONFIG.SYS
 };
 
 void PrintTo(const protected_case &c, std::ostream *out) {
@@ -139,24 +140,31 @@ class write_protected_drive_c : public testing::TestWithParam<protected_case> {}
 TEST_P(write_protected_drive_c, error_line_and_nothing_changed) {
     const protected_case &c = GetParam();
     temp_dir dir;
-    make_dir(dir / "c");
-    if (c.config) write_file(dir / "c/CONFIG.SYS", "files=30\r\n");
-    tree before = read_tree(dir / "c");
+    for (const char *drive : {"c", "model-c"}) {
+        make_dir(dir / drive);
+        if (c.config) write_file(dir / drive + "/CONFIG.SYS", "files=30\r\n");
+    }
+    tree before = read_drive(dir / "c");
     run_result dos =
         run_freedos(sample_distribution(), dir / "c", c.dos_version, {"--write-protect"});
-    EXPECT_EQ(until_capacity(c.system) + error_line(c.error), dos.out);
-    EXPECT_EQ(1, dos.status);
-    EXPECT_TRUE(read_tree(dir / "c") == before) << "drive C was changed";
+    run_result model =
+        run_sim(sample_distribution(),
+                {"--drive-c", dir / "model-c", "--dos-version", c.dos_version, "--write-protect"});
+    for (const run_result *run : {&dos, &model}) {
+        const char *where = run == &dos ? "FreeDOS" : "the model";
+        EXPECT_EQ(until_capacity(c.system) + error_line(OPEN_OUTFILE_ON_C), run->out) << where;
+        EXPECT_EQ(1, run->status) << where;
+    }
+    EXPECT_TRUE(read_drive(dir / "c") == before) << "drive C was changed on FreeDOS";
+    EXPECT_TRUE(read_drive(dir / "model-c") == before) << "drive C was changed on the model";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     , write_protected_drive_c,
-    testing::Values(protected_case{"config_fail", "5.0", MSDOS_5, true, OPEN_OUTFILE_ON_C},
-                    protected_case{"no_config_fail", "5.0", MSDOS_5, false, OPEN_OUTFILE_ON_C},
-                    protected_case{"config_ignore_dos2", "2.11", "OS/2 ver.2.11\n", true,
-                                   OPEN_OUTFILE_ON_C},
-                    protected_case{"no_config_ignore_dos2", "2.11", "OS/2 ver.2.11\n", false,
-                                   OPEN_OUTFILE_ON_C}),
+    testing::Values(protected_case{"config_fail", "5.0", MSDOS_5, true},
+                    protected_case{"no_config_fail", "5.0", MSDOS_5, false},
+                    protected_case{"config_ignore_dos2", "2.11", "OS/2 ver.2.11\n", true},
+                    protected_case{"no_config_ignore_dos2", "2.11", "OS/2 ver.2.11\n", false}),
     [](const testing::TestParamInfo<protected_case> &info) {
         return std::string(info.param.name);
     });

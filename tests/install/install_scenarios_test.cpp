@@ -6,7 +6,8 @@
 // as INSTALL.COM, and DOSBox's output, status and whole drive C must equal the model's as well
 // as the expected ones. So does every row that FreeDOS under QEMU can set up, on real FAT disks:
 // attributes through tools/freedos-run's --attrib, the model's free space through its --free, a
-// write of the CONFIG.SYS copy back stopped half-way through its --fail-write.
+// write of the CONFIG.SYS copy back stopped half-way through its --fail-write. A file's DOS
+// attributes are part of what drive C holds.
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -26,7 +27,13 @@ namespace {
 
 // ---- Files as a row states them ----
 
-enum attribute : unsigned { plain = 0, read_only = 1, hidden = 2 };
+enum attribute : unsigned { plain = 0, read_only = 1, hidden = 2, system_file = 4 };
+
+// The attributes as the letters of tools/freedos-run's --attrib and of host_attributes.
+std::string letters(unsigned attributes) {
+    return std::string(attributes & read_only ? "R" : "") + (attributes & hidden ? "H" : "") +
+           (attributes & system_file ? "S" : "");
+}
 
 // A file (or, with a path ending in "/", a folder) of a distribution or of drive C. Its bytes are
 // given, or they are those of a file of the sample distribution (build/dist).
@@ -182,6 +189,31 @@ const std::string SHARE_CONFIG =
 const std::string RUN_TWICE_CONFIG = "FILES=30\r\nDEVICE=C:\\RUV\\QZ5M120A.SYS\r\nSTACKS=9,256\r\n";
 const std::string RUN_TWICE_RESULT = SHARE_LINE + "FILES=30\r\n" + DEVICE_120 + "STACKS=9,256\r\n";
 
+// ---- Drive C's root directory ----
+
+// A FAT16 hard disk's root directory holds 512 entries; the volume label (freedos-run's drive C
+// has one) takes the first.
+const int ROOT_ENTRIES = 512;
+const int FREE_ROOT_ENTRIES = ROOT_ENTRIES - 1;
+
+// `count` empty files in the root of drive C, FILL001.DAT on.
+std::vector<disk_entry> root_fillers(int count) {
+    std::vector<disk_entry> files;
+    for (int i = 1; i <= count; i++) {
+        std::string number = std::to_string(i);
+        files.push_back(text("FILL" + std::string(3 - number.size(), '0') + number + ".DAT", ""));
+    }
+    return files;
+}
+
+// `count` small files in c:\ruv: more entries than a 2 KB cluster of the directory holds.
+std::vector<disk_entry> many_files_in_ruv(int count) {
+    std::vector<disk_entry> files = {folder("RUV")};
+    for (int i = 1; i <= count; i++)
+        files.push_back(text("RUV/OLD" + std::to_string(100 + i) + ".TXT", "old\r\n"));
+    return files;
+}
+
 // ---- The table ----
 
 struct scenario {
@@ -210,6 +242,10 @@ const char *const SAME_BRANCH =
 const char *const NO_HALF_WRITE = "DOSBox cannot be made to stop a write half-way";
 const char *const HOST_MODE_IGNORED = "DOSBox runs as root here and writes a host file whatever "
                                       "its mode; it keeps no read-only attribute of its own";
+const char *const NO_HIDDEN_OR_SYSTEM =
+    "DOSBox gives the files of a mounted folder no hidden or system attribute";
+const char *const NO_FIXED_ROOT =
+    "DOSBox's drive C is a mounted folder, whose root directory takes any number of entries";
 
 std::vector<scenario> scenarios() {
     const std::string not_found_5m = not_found("qz5m????.sys", MSDOS_5);
@@ -308,12 +344,15 @@ std::vector<scenario> scenarios() {
          .c_after = rewritten(RUN_TWICE_RESULT, RUN_TWICE_RESULT) + copies_120},
         {.name = "read_only_config", .c_before = {text("CONFIG.SYS", "files=30\r\n", read_only)},
          .out = until_capacity(MSDOS_5, "120") + error_line(OPEN_OUTFILE_ON_C),
-         .status = 1, .c_after = rewritten("files=30\r\n", "files=30\r\n" + DEVICE_120),
+         .status = 1,
+         .c_after = {text("CONFIG.SYS", "files=30\r\n", read_only),
+                     text("~TMP.SYS", "files=30\r\n" + DEVICE_120)},
          .model_only = HOST_MODE_IGNORED},
         {.name = "read_only_temp_file",
          .c_before = {text("CONFIG.SYS", "files=30\r\n"), text("~TMP.SYS", "old", read_only)},
          .out = until_capacity(MSDOS_5, "120") + error_line(OPEN_OUTFILE_ON_C),
-         .status = 1, .c_after = rewritten("files=30\r\n", "old"),
+         .status = 1,
+         .c_after = {text("CONFIG.SYS", "files=30\r\n"), text("~TMP.SYS", "old", read_only)},
          .model_only = HOST_MODE_IGNORED},
         // A NUL byte is kept like any other byte and ends no line.
         {.name = "nul_byte_in_config", .c_before = {text("CONFIG.SYS", NUL_CONFIG)},
@@ -360,7 +399,7 @@ std::vector<scenario> scenarios() {
                 error_line(open_outfile(DRIVER_DEST)),
          .status = 1,
          .c_after = {text("CONFIG.SYS", new_120), folder("RUV"),
-                     text("RUV/QZ5M120A.SYS", "old")},
+                     text("RUV/QZ5M120A.SYS", "old", read_only)},
          .model_only = HOST_MODE_IGNORED},
         {.name = "missing_companion", .dist = dist_of({"INSTALL.COM", "QZ5M120A.SYS"}),
          .out = until_copying(MSDOS_5, "120") + error_line(open_infile(COMPANION)),
@@ -400,8 +439,7 @@ std::vector<scenario> scenarios() {
         {.name = "hidden_driver_not_found",
          .dist = dist_of({"INSTALL.COM", "RUVIN120.COM"},
                          {copy_of("QZ5M120A.SYS", "QZ5M120A.SYS", hidden)}),
-         .out = not_found_5m, .status = 1,
-         .model_only = "DOSBox gives the files of a mounted folder no hidden attribute"},
+         .out = not_found_5m, .status = 1, .model_only = NO_HIDDEN_OR_SYSTEM},
         // The host lists QZ5M240B.SYS first (created first); DOS's directory order is by name on
         // the model and in DOSBox's cache of a mounted folder alike.
         {.name = "two_drivers_first_in_directory_order",
@@ -439,6 +477,84 @@ std::vector<scenario> scenarios() {
          .out = done_120, .c_after = fresh_install()},
         {.name = "from_the_floppy_image", .floppy = true,
          .out = done_120, .c_after = fresh_install()},
+
+        // What DOS refuses. It creates over a plain file only: a hidden or system file of the
+        // name keeps its bytes and attributes, and the open fails; it can still be read.
+        {.name = "hidden_config", .c_before = {text("CONFIG.SYS", "files=30\r\n", hidden)},
+         .out = until_capacity(MSDOS_5, "120") + error_line(OPEN_OUTFILE_ON_C),
+         .status = 1,
+         .c_after = {text("CONFIG.SYS", "files=30\r\n", hidden),
+                     text("~TMP.SYS", "files=30\r\n" + DEVICE_120)},
+         .model_only = NO_HIDDEN_OR_SYSTEM},
+        {.name = "system_config", .c_before = {text("CONFIG.SYS", "files=30\r\n", system_file)},
+         .out = until_capacity(MSDOS_5, "120") + error_line(OPEN_OUTFILE_ON_C),
+         .status = 1,
+         .c_after = {text("CONFIG.SYS", "files=30\r\n", system_file),
+                     text("~TMP.SYS", "files=30\r\n" + DEVICE_120)},
+         .model_only = NO_HIDDEN_OR_SYSTEM},
+        {.name = "hidden_system_temp_file",
+         .c_before = {text("CONFIG.SYS", "files=30\r\n"),
+                      text("~TMP.SYS", "old", hidden | system_file)},
+         .out = until_capacity(MSDOS_5, "120") + error_line(OPEN_OUTFILE_ON_C),
+         .status = 1,
+         .c_after = {text("CONFIG.SYS", "files=30\r\n"),
+                     text("~TMP.SYS", "old", hidden | system_file)},
+         .model_only = NO_HIDDEN_OR_SYSTEM},
+        {.name = "hidden_driver_copy", .c_before = {text("RUV/QZ5M120A.SYS", "old", hidden)},
+         .out = until_copying(MSDOS_5, "120") + error_line(open_outfile(DRIVER_DEST)),
+         .status = 1,
+         .c_after = {text("CONFIG.SYS", new_120), folder("RUV"),
+                     text("RUV/QZ5M120A.SYS", "old", hidden)},
+         .model_only = NO_HIDDEN_OR_SYSTEM},
+        {.name = "system_companion_copy",
+         .c_before = {text("RUV/RUVIN120.COM", "old", system_file)},
+         .out = until_copying(MSDOS_5, "120") + error_line(open_outfile(COMPANION_DEST)),
+         .status = 1,
+         .c_after = {text("CONFIG.SYS", new_120), folder("RUV"),
+                     copy_of("RUV/QZ5M120A.SYS", "QZ5M120A.SYS"),
+                     text("RUV/RUVIN120.COM", "old", system_file)},
+         .model_only = NO_HIDDEN_OR_SYSTEM},
+        // A full root directory takes no new file or directory; a subdirectory grows.
+        {.name = "full_root_no_temp_file",
+         .c_before = std::vector<disk_entry>{text("CONFIG.SYS", "files=30\r\n")} +
+                     root_fillers(FREE_ROOT_ENTRIES - 1),
+         .out = until_capacity(MSDOS_5, "120") + error_line(OPEN_OUTFILE_ON_C),
+         .status = 1,
+         .c_after = std::vector<disk_entry>{text("CONFIG.SYS", "files=30\r\n")} +
+                    root_fillers(FREE_ROOT_ENTRIES - 1),
+         .model_only = NO_FIXED_ROOT},
+        {.name = "full_root_no_new_config", .c_before = root_fillers(FREE_ROOT_ENTRIES),
+         .out = until_capacity(MSDOS_5, "120") + error_line(OPEN_OUTFILE_ON_C),
+         .status = 1, .c_after = root_fillers(FREE_ROOT_ENTRIES),
+         .model_only = NO_FIXED_ROOT},
+        // ~TMP.SYS takes the last entry: CONFIG.SYS is rewritten, c:\ruv cannot be made.
+        {.name = "root_full_after_the_temp_file",
+         .c_before = std::vector<disk_entry>{text("CONFIG.SYS", "files=30\r\n")} +
+                     root_fillers(FREE_ROOT_ENTRIES - 2),
+         .out = until_copying(MSDOS_5, "120") + error_line(open_outfile(DRIVER_DEST)),
+         .status = 1,
+         .c_after = rewritten(SHARE_LINE + "files=30\r\n" + DEVICE_120,
+                              "files=30\r\n" + DEVICE_120) +
+                    root_fillers(FREE_ROOT_ENTRIES - 2),
+         .model_only = NO_FIXED_ROOT},
+        {.name = "full_root_existing_ruv_grows",
+         .c_before = std::vector<disk_entry>{text("CONFIG.SYS", "files=30\r\n"),
+                                             text("~TMP.SYS", "old")} +
+                     many_files_in_ruv(70) + root_fillers(FREE_ROOT_ENTRIES - 3),
+         .out = done_120,
+         .c_after = rewritten(SHARE_LINE + "files=30\r\n" + DEVICE_120,
+                              "files=30\r\n" + DEVICE_120) +
+                    many_files_in_ruv(70) + copies_120 + root_fillers(FREE_ROOT_ENTRIES - 3),
+         .model_only = NO_FIXED_ROOT},
+        {.name = "root_of_three_entries", .c_before = {text("CONFIG.SYS", "files=30\r\n")},
+         .sim_options = {"--root-entries", "3"},
+         .out = until_copying(MSDOS_5, "120") + error_line(open_outfile(DRIVER_DEST)),
+         .status = 1,
+         .c_after = rewritten(SHARE_LINE + "files=30\r\n" + DEVICE_120,
+                              "files=30\r\n" + DEVICE_120),
+         .model_only = NO_FIXED_ROOT,
+         .not_on_freedos = "the size of the root directory is a setting of the model; "
+                           "FreeDOS's drive C has a FAT16 hard disk's 512 entries"},
     };
     // clang-format on
 }
@@ -472,10 +588,7 @@ void create(const std::string &root, const disk_entry &f) {
     }
     make_dir(fs::path(path).parent_path());
     write_file(path, contents(f));
-    fs::perms perms = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
-    if (!(f.attributes & read_only)) perms |= fs::perms::owner_write;
-    if (f.attributes & hidden) perms |= fs::perms::sticky_bit;
-    fs::permissions(path, perms);
+    set_host_attributes(path, letters(f.attributes));
 }
 
 void create_all(const std::string &root, const std::vector<disk_entry> &files) {
@@ -484,13 +597,14 @@ void create_all(const std::string &root, const std::vector<disk_entry> &files) {
         create(root, f);
 }
 
-// Drive C as read_tree gives it: every folder (path ending in "/") and file, with the bytes.
+// Drive C as read_drive gives it: every folder (path ending in "/") and file, with the bytes; a
+// file with attributes under its path and its letters, "CONFIG.SYS [H]".
 using snapshot = std::map<std::string, std::string>;
 
 snapshot expected_snapshot(const std::vector<disk_entry> &files) {
     snapshot s;
     for (const disk_entry &f : files)
-        s[f.path] = contents(f);
+        s[with_attributes(f.path, letters(f.attributes))] = contents(f);
     return s;
 }
 
@@ -588,7 +702,7 @@ outcome run_on_model(const scenario &s, const temp_dir &root) {
     run_result result;
     for (int i = 0; i < s.runs; i++)
         result = run_sim(cwd, options);
-    return {result, read_tree(root / "model-c")};
+    return {result, read_drive(root / "model-c")};
 }
 
 outcome run_under_dosbox(const scenario &s, const temp_dir &root) {
@@ -604,7 +718,7 @@ outcome run_under_dosbox(const scenario &s, const temp_dir &root) {
     run_result result;
     for (int i = 0; i < s.runs; i++)
         result = run_dosbox(dist, root / "dosbox-c", s.dos_version, extra);
-    return {result, read_tree(root / "dosbox-c")};
+    return {result, read_drive(root / "dosbox-c")};
 }
 
 // freedos-run's options for the row: the files' attributes (the distribution's on drive A, or in
@@ -613,10 +727,9 @@ outcome run_under_dosbox(const scenario &s, const temp_dir &root) {
 std::vector<std::string> freedos_options(const scenario &s) {
     std::vector<std::string> options;
     auto attributes = [&](const disk_entry &f, const std::string &where) {
-        std::string letters =
-            std::string(f.attributes & read_only ? "R" : "") + (f.attributes & hidden ? "H" : "");
-        if (!letters.empty())
-            options.insert(options.end(), {"--attrib", where + f.path + "=" + letters});
+        if (f.attributes != plain)
+            options.insert(options.end(),
+                           {"--attrib", where + f.path + "=" + letters(f.attributes)});
     };
     for (const disk_entry &f : s.c_before)
         attributes(f, "C:");
@@ -648,7 +761,7 @@ outcome run_on_freedos(const scenario &s, const temp_dir &root) {
     run_result result;
     for (int i = 0; i < s.runs; i++)
         result = run_freedos(dist, root / "freedos-c", s.dos_version, options);
-    return {result, read_tree(root / "freedos-c")};
+    return {result, read_drive(root / "freedos-c")};
 }
 
 void expect_outcome(const scenario &s, const outcome &o, const char *where) {

@@ -86,6 +86,36 @@ std::map<std::string, std::string> read_tree(const std::string &root) {
     return tree;
 }
 
+std::string host_attributes(const std::string &path) {
+    fs::perms perms = fs::status(path).permissions();
+    std::string letters;
+    if ((perms & fs::perms::owner_write) == fs::perms::none) letters += "R";
+    if ((perms & fs::perms::sticky_bit) != fs::perms::none) letters += "H";
+    if ((perms & fs::perms::set_gid) != fs::perms::none) letters += "S";
+    return letters;
+}
+
+void set_host_attributes(const std::string &path, const std::string &letters) {
+    fs::perms perms = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    if (letters.find('R') == std::string::npos) perms |= fs::perms::owner_write;
+    if (letters.find('H') != std::string::npos) perms |= fs::perms::sticky_bit;
+    if (letters.find('S') != std::string::npos) perms |= fs::perms::set_gid;
+    fs::permissions(path, perms);
+}
+
+std::string with_attributes(const std::string &path, const std::string &letters) {
+    return letters.empty() ? path : path + " [" + letters + "]";
+}
+
+std::map<std::string, std::string> read_drive(const std::string &root) {
+    std::map<std::string, std::string> drive;
+    for (const auto &[path, bytes] : read_tree(root)) {
+        bool folder = path.back() == '/';
+        drive[folder ? path : with_attributes(path, host_attributes(root + "/" + path))] = bytes;
+    }
+    return drive;
+}
+
 // Reads both pipes together so that neither can fill up and stall the child.
 static void drain(int out_fd, int err_fd, run_result &result) {
     pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};

@@ -35,6 +35,15 @@ std::vector<std::string> list_dir(const std::string &path);
 // Every folder (as its path and "/") and file below `root`, by path from `root`, with the files'
 // bytes.
 std::map<std::string, std::string> read_tree(const std::string &root);
+// The DOS attributes that the PC model (and freedos-run's copy back) read from a host file's
+// mode, as letters: R (owner-write bit clear), H (sticky bit), S (set-group-ID bit); "" for none.
+std::string host_attributes(const std::string &path);
+// A host file's mode set from DOS attribute letters (R, H, S), read and write for the rest.
+void set_host_attributes(const std::string &path, const std::string &letters);
+// A path with its attribute letters after it, "CONFIG.SYS [H]"; the path alone without any.
+std::string with_attributes(const std::string &path, const std::string &letters);
+// A drive as read_tree gives it, every file under its path with_attributes.
+std::map<std::string, std::string> read_drive(const std::string &root);
 
 struct run_result {
     int status = -1; // exit status, or -1 when the process did not exit normally
