@@ -12,6 +12,8 @@ set(PC_MODEL_SOURCES
     platform/sim/sim_find.cpp
     platform/sim/sim_vga.cpp
     platform/sim/sim_png.cpp
+    platform/sim/fat_layout.cpp
+    platform/sim/host_files.cpp
     platform/sim/sim_floppy.cpp)
 add_library(pc_model STATIC ${PLATFORM_COMMON_SOURCES} ${PC_MODEL_SOURCES})
 target_include_directories(pc_model PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/platform/sim)

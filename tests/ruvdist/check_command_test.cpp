@@ -84,8 +84,10 @@ const check_row ROWS[] = {
      {},
      [](const std::string &d) { write_file(d + "/ruvlogo-1.bmp", "x"); },
      1,
-     {"error: ruvlogo-1.bmp: not an 8.3 name (at most 8 characters, a dot, at most 3); DOS never "
-      "sees it"}},
+     {"error: ruvlogo-1.bmp: not an 8.3 name (at most 8 characters, a dot, at most 3): the PC "
+      "model never sees it, but DOS in a folder that DOSBox mounts, or on a floppy written by "
+      "other tools, sees it as an alias such as RUVLOG~1.BMP, a name the installer never "
+      "opens"}},
     {"one_name_twice_for_dos",
      {},
      [](const std::string &d) { copy_file(d + "/QZ2O120A.SYS", d + "/qz2o120a.sys"); },
@@ -253,7 +255,7 @@ TEST(check, a_name_that_was_cut_short_on_an_image_is_an_error) {
     EXPECT_EQ(lines_of(r.err),
               (std::vector<std::string>{
                   "error: RUVLOG~1.BMP: copied as 'ruvlogo-1.bmp', not an 8.3 name; DOS sees only "
-                  "RUVLOG~1.BMP",
+                  "RUVLOG~1.BMP, a name the installer never opens",
                   "warning: RUVLOGO.BMP: missing; the installer runs in text mode, without a "
                   "logo"}));
 }
