@@ -212,15 +212,16 @@ std::string dos_name_of(const std::string &name11) {
 std::string name_problem(const std::string &name11) {
     std::string name = name11;
     if ((uint8_t)name[0] == SLOT_E5) name[0] = (char)SLOT_DELETED;
-    if (name[0] == ' ') return "a name that begins with a blank";
-    for (char ch : name) {
-        uint8_t c = (uint8_t)ch;
-        if (c == ' ' || dos_name_char(c)) continue;
-        if (c < 0x20 || c == 0x7F) return "a control byte (" + hex_byte(c) + ") in its name";
-        if (c == '/' || c == '\\') return "a path separator in its name";
-        if (c >= 'a' && c <= 'z') return "lower-case letters, which DOS never writes in a name";
-        return std::string("the character '") + ch + "', which DOS does not allow in a name";
-    }
+    if (name.find_first_of("/\\") != std::string::npos) return "a path separator in its name";
+    for (char ch : name)
+        if ((uint8_t)ch < 0x20 || ch == 0x7F)
+            return "a control byte (" + hex_byte((uint8_t)ch) + ") in its name";
+    if (name[0] == ' ') return "a blank at the start of its name";
+    for (char ch : name)
+        if (ch >= 'a' && ch <= 'z') return "lower-case letters in its name";
+    for (char ch : name)
+        if (ch != ' ' && !dos_name_char((uint8_t)ch))
+            return std::string("a '") + ch + "' in its name";
     return "";
 }
 

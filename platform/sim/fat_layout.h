@@ -106,8 +106,8 @@ std::string name11_of(const std::string &dos_name);
 // The name as DOS reports it, "NAME.EXT" or "NAME": blanks at the ends of both parts dropped, a
 // leading 05h read as E5h. Its bytes are those stored (a NUL or a slash included).
 std::string dos_name_of(const std::string &name11);
-// "" for a name that DOS itself could have written, else why not; a blank inside the name is
-// left to `has_inner_blank`.
+// "" for a name that DOS itself could have written, else what it holds that DOS never writes ("a
+// path separator in its name"); a blank inside the name is left to `has_inner_blank`.
 std::string name_problem(const std::string &name11);
 // A character that DOS allows in a short name: upper-case letters, digits, !#$%&'()-@^_`{}~ and
 // the code page's bytes from 80h; not the blank.
