@@ -135,6 +135,12 @@ INSTANTIATE_TEST_SUITE_P(
             "360",
             "the files take {bytes} bytes in {clusters} clusters of 1024 bytes, but a 360 KB "
             "floppy has 354 clusters (362496 bytes)"},
+        refused_dist{"a_file_larger_than_the_floppy",
+                     {},
+                     {{"BIG.DAT", 400000}},
+                     "360",
+                     "BIG.DAT: 400000 bytes, more than the 362496 bytes that a 360 KB floppy "
+                     "holds"},
         refused_dist{"more_names_than_the_root_holds",
                      {},
                      many_files(106),

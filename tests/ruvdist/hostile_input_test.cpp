@@ -312,12 +312,9 @@ TEST_P(scratch_folder, that_cannot_be_made_is_one_line_with_status_2) {
         std::vector<std::string> argv;
         std::string line;
     } runs[] = {
-        {{"env", env, RUVDIST_PROGRAM, "check", dir / "dist"},
-         "ruvdist: " + dir / "dist" + ": " + why},
+        {{"env", env, RUVDIST_PROGRAM, "check", dir / "dist"}, "ruvdist: " + why},
         {{"env", env, RUVDIST_PROGRAM, "check", dir / "dist.img"},
          "ruvdist: " + dir / "dist.img" + ": " + why},
-        {{"env", env, RUVDIST_PROGRAM, "floppy", dir / "dist", dir / "out.img"},
-         "ruvdist: " + dir / "dist" + ": " + why},
         {{"env", env, sim_program(), "--dist", dir / "dist.img", "--drive-c", dir / "c"},
          "install-sim: --dist " + dir / "dist.img" + ": " + why + " for the image's files"},
     };
@@ -327,8 +324,12 @@ TEST_P(scratch_folder, that_cannot_be_made_is_one_line_with_status_2) {
         EXPECT_EQ(r.err, run.line + "\n");
         EXPECT_EQ(r.out, "");
     }
-    EXPECT_FALSE(file_exists(dir / "out.img"));
     EXPECT_EQ(list_dir(dir / "c"), std::vector<std::string>{});
+    // Writing a floppy needs no scratch folder.
+    run_result floppy =
+        run_program({"env", env, RUVDIST_PROGRAM, "floppy", dir / "dist", dir / "out.img"}, "/");
+    EXPECT_EQ(floppy.status, 0) << floppy.err;
+    EXPECT_EQ(mtools_names(dir / "out.img"), SAMPLE_NAMES);
 }
 
 INSTANTIATE_TEST_SUITE_P(, scratch_folder, testing::ValuesIn(TMPDIRS),

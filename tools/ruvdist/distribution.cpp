@@ -207,8 +207,7 @@ std::string load_distribution(const std::string &path, distribution &dist) {
     if (stat(path.c_str(), &st) != 0) return "no such folder or floppy image";
     if (S_ISDIR(st.st_mode)) {
         load_folder(path, dist);
-        // The runs on the model need a scratch folder: say now when there can be none.
-        return make_scratch(dist, "ruvdist-folder");
+        return "";
     }
     return load_image(path, dist);
 }
