@@ -12,6 +12,8 @@ set(PC_MODEL_SOURCES
     platform/sim/sim_find.cpp
     platform/sim/sim_vga.cpp
     platform/sim/sim_png.cpp
+    platform/sim/fat_layout.cpp
+    platform/sim/host_files.cpp
     platform/sim/sim_floppy.cpp)
 add_library(pc_model STATIC ${PLATFORM_COMMON_SOURCES} ${PC_MODEL_SOURCES})
 target_include_directories(pc_model PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/platform/sim)
@@ -28,6 +30,9 @@ set_target_properties(install-sim PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BI
 
 # vga-dump-png: the DOS test build's screen dump as a PNG.
 add_subdirectory(tools/vga-dump-png)
+
+# fat-image: tools/freedos-run's reading and cutting of its FAT hard-disk images.
+add_subdirectory(tools/fat-image)
 
 # ruvdist: the distributor's tool (the logo, the check of a distribution, the floppy image).
 add_subdirectory(tools/ruvdist)

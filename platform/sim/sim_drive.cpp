@@ -5,8 +5,8 @@
 //   and reported in upper case. Entries the model creates get upper-case host names.
 // - Directory order is by upper-case name; in the current directory it can be given instead
 //   (sim_options::dir_order, a floppy image's order).
-// - Read-only: the host file's owner-write bit is clear. Hidden: its sticky bit (S_ISVTX) is set.
-//   System: its set-group-ID bit (S_ISGID) is set.
+// - A host file's DOS attributes are in its mode, as fat_layout maps them: read-only is a clear
+//   owner-write bit, hidden the sticky bit (S_ISVTX), system the set-group-ID bit (S_ISGID).
 // - Paths: "c:" (or "C:") is drive C; a path without a drive, or with "a:", is the current
 //   directory, which is also the root of the current drive. A current directory inside drive C's
 //   folder is that directory of drive C: the current drive is C, and its files are drive C's. "."
@@ -18,13 +18,19 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include "fat_layout.h"
 #include "platform/dos.h"
 #include "sim_machine.h"
 
+// Letters of either case: names are matched without case. A blank may stand inside a name, as
+// FreeDOS takes it (QZ5M 12A.SYS), but not at its start.
 static bool valid_name_char(unsigned char c) {
-    if (c >= 128) return true;
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
-    return std::string("!#$%&'()-@^_`{}~").find((char)c) != std::string::npos;
+    return c == ' ' || dos_name_char((uint8_t)(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
+}
+
+static std::string without_trailing_blanks(const std::string &s) {
+    size_t end = s.find_last_not_of(' ');
+    return end == std::string::npos ? "" : s.substr(0, end + 1);
 }
 
 static std::string upper(std::string s) {
@@ -39,8 +45,9 @@ std::string dos_canonical_name(const std::string &name, bool wildcards) {
     std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
     if (base.empty() || ext.find('.') != std::string::npos) return "";
     // DOS cuts a longer base name or extension instead of refusing it.
-    base = base.substr(0, 8);
-    ext = ext.substr(0, 3);
+    base = without_trailing_blanks(base.substr(0, 8));
+    ext = without_trailing_blanks(ext.substr(0, 3));
+    if (base.empty() || base[0] == ' ') return "";
     for (char c : base + ext)
         if (!valid_name_char((unsigned char)c) && !(wildcards && (c == '?' || c == '*'))) return "";
     return upper(ext.empty() ? base : base + "." + ext);
@@ -74,7 +81,8 @@ bool dos_matches(const std::string &pattern_fcb, const std::string &name) {
 
 bool sim_read_only(const std::string &host_path) {
     struct stat st;
-    return stat(host_path.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR);
+    return stat(host_path.c_str(), &st) == 0 &&
+           (dos_attributes_of(st.st_mode) & DOS_ATTR_READ_ONLY);
 }
 
 // Where an entry stands in the directory: its place in the given order, then by name.
@@ -101,9 +109,11 @@ std::vector<sim_entry> sim_list(const std::string &host_dir) {
         struct stat st;
         if (stat((host_dir + "/" + name).c_str(), &st) != 0) continue;
         if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;
-        entries.push_back({canonical, name, (bool)S_ISDIR(st.st_mode), !(st.st_mode & S_IWUSR),
-                           (st.st_mode & S_ISVTX) != 0, (st.st_mode & S_ISGID) != 0,
-                           (uint32_t)st.st_size, (long)st.st_mtime});
+        uint8_t attrib = dos_attributes_of(st.st_mode);
+        entries.push_back({canonical, name, (bool)(attrib & DOS_ATTR_DIRECTORY),
+                           (bool)(attrib & DOS_ATTR_READ_ONLY), (bool)(attrib & DOS_ATTR_HIDDEN),
+                           (bool)(attrib & DOS_ATTR_SYSTEM), (uint32_t)st.st_size,
+                           (long)st.st_mtime});
     }
     closedir(dir);
     sort_in_directory_order(host_dir, entries);

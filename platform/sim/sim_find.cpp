@@ -1,8 +1,8 @@
 // Find first and find next on the model: host folders listed by sim_list, matched as DOS
 // matches names.
 #include <cstring>
-#include <ctime>
 
+#include "fat_layout.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
 #include "sim_machine.h"
@@ -33,11 +33,10 @@ static int find_from(find_block *fb) {
         fb->attrib = (uint8_t)((e.directory ? DOS_ATTR_DIRECTORY : DOS_ATTR_ARCHIVE) |
                                (e.read_only ? DOS_ATTR_READ_ONLY : 0) |
                                (e.hidden ? DOS_ATTR_HIDDEN : 0) | (e.system ? DOS_ATTR_SYSTEM : 0));
-        struct tm t;
-        time_t mtime = e.mtime;
-        localtime_r(&mtime, &t);
-        fb->time = (uint16_t)(t.tm_hour << 11 | t.tm_min << 5 | t.tm_sec / 2);
-        fb->date = (uint16_t)((t.tm_year - 80) << 9 | (t.tm_mon + 1) << 5 | t.tm_mday);
+        uint16_t date, time;
+        dos_date_time((time_t)e.mtime, date, time);
+        fb->date = date;
+        fb->time = time;
         fb->size = e.size;
         std::memset(fb->name, 0, sizeof fb->name);
         std::memcpy(fb->name, e.dos_name.c_str(), e.dos_name.size());

@@ -7,13 +7,23 @@
 
 #include "sim_machine.h"
 
+// The largest floppy, 2.88 MB: a larger file is no floppy image and is not read.
+enum : uint32_t { FLOPPY_IMAGE_LIMIT = 2880 * 1024 };
+
 struct floppy_entry {
-    std::string dos_name;  // as DOS reports it: upper case, "NAME.EXT" or "NAME"
+    std::string name11;    // the 11 bytes of the name as stored
+    std::string dos_name;  // as DOS reports it: "NAME.EXT" or "NAME", the bytes as stored
     std::string long_name; // the VFAT long name stored with it, "" when there is none
     uint8_t attrib = 0;    // DOS attribute bits
     uint16_t time = 0, date = 0;
     uint32_t size = 0;
     std::string bytes; // a file's contents (empty for a folder)
+    // Why DOS could not have written this name ("" when it could): such an entry never
+    // becomes a host file.
+    std::string name_problem;
+    // An earlier entry has the same name: DOS finds and opens only that one.
+    bool duplicate = false;
+    bool usable() const { return name_problem.empty() && !duplicate; }
 };
 
 struct floppy_image {
@@ -24,15 +34,20 @@ struct floppy_image {
     std::vector<floppy_entry> root; // directory order; no volume label, deleted or long-name slots
 };
 
-// Reads a FAT12 image; "" on success, else what is wrong with it (one line).
+// Reads a FAT12 image (a regular file of at most FLOPPY_IMAGE_LIMIT bytes); "" on success,
+// else what is wrong with it (one line).
 std::string read_floppy(const std::string &path, floppy_image &image);
 
-// Writes the root's files (and its folders, empty) into the host folder `dir`, under their DOS
-// names, with the modification time of the entry and the attributes as the model reads them
-// (read-only: no owner-write bit; hidden: sticky bit; system: set-group-ID bit). "" or a problem.
+// Writes the root's usable files (and its folders, empty) into the fresh host folder `dir`,
+// under their DOS names, with the entry's modification time and its attributes as the model
+// reads them (fat_layout's host modes). "" or a problem.
 std::string extract_floppy(const floppy_image &image, const std::string &dir);
 
 // install-sim's distribution: a folder (its files in the model's name order) or a floppy image
-// (its files taken into a scratch folder that goes away when the process ends, seen in the
-// image's directory order). Sets `current_dir` and `dir_order`; "" or what is wrong.
-std::string sim_use_distribution(const std::string &path, sim_options &options);
+// (its usable files taken into a scratch folder that goes away when the process ends, seen in
+// the image's directory order). Sets `current_dir` and `dir_order`; "" or what is wrong. Entries
+// that the model leaves out are said in `notes`, one line each: the name, printable, and why.
+std::string sim_use_distribution(const std::string &path, sim_options &options,
+                                 std::vector<std::string> &notes);
+// Why the model leaves out an entry of an image; "" for a usable one.
+std::string left_out_reason(const floppy_entry &e);

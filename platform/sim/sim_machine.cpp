@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "fat_layout.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
 #include "sim_machine.h"
@@ -218,10 +219,7 @@ int machine_create(const char *path, uint16_t attrib) {
     if (p.exists) free_clusters_of(p.on_drive_c, host_size(p.host));
     int fd = open(p.host.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) return sim_fail(DOS_ERR_ACCESS_DENIED);
-    mode_t mode = 0644;
-    if (attrib & DOS_ATTR_READ_ONLY) mode = 0444;
-    if (attrib & DOS_ATTR_HIDDEN) mode |= S_ISVTX;
-    fchmod(fd, mode);
+    fchmod(fd, host_mode_of((uint8_t)attrib, false));
     return new_handle(fd, 2, p.on_drive_c);
 }
 

@@ -117,8 +117,11 @@ static sim_options parse_options(int argc, char **argv) {
             options.root_entries = (uint32_t)entries;
         } else if (option == "--dist") {
             options.dist_given = true;
-            std::string problem = sim_use_distribution(value, options);
+            std::vector<std::string> notes;
+            std::string problem = sim_use_distribution(value, options, notes);
             if (!problem.empty()) bad_usage("--dist " + std::string(value) + ": " + problem);
+            for (const std::string &note : notes)
+                std::fprintf(stderr, "install-sim: --dist %s: %s\n", value, note.c_str());
         } else if (option == "--fail-call")
             options.fail_call = (long)parse_number(option, value, 1);
         else

@@ -38,7 +38,7 @@ const char *const refused_paths[] = {
     "..\\X.SYS",
     "c:\\ruv\\..\\..\\X.SYS",
     "c:..\\X.SYS",
-    "c:\\bad name.sys",
+    "c:\\ bad.sys",
     "c:\\a+b.sys",
     "c:\\a.b.c",
     "c:\\.sys",
@@ -84,6 +84,7 @@ const readable_case readable_paths[] = {
     {"c:\\file.txt", "on c"},    {"C:/FILE.TXT", "on c"},  {"c:\\ruv\\..\\file.txt", "on c"},
     {"c:\\.\\FILE.TXT", "on c"}, {"c:file.txt", "on c"},   {"f.txt", "in dist"},
     {"\\F.TXT", "in dist"},      {"a:\\f.txt", "in dist"}, {"A:F.TXT", "in dist"},
+    {"c:\\file  .txt", "on c"},
 };
 
 TEST_F(dos_paths, reach_the_files_of_the_drive) {
@@ -118,6 +119,21 @@ TEST_F(dos_paths, make_dir_of_an_existing_entry_fails) {
         EXPECT_EQ(make_dir(path), -1) << path;
     EXPECT_EQ(list_dir(drive_c), (std::vector<std::string>{"FILE.TXT", "RUV", "tools"}));
     EXPECT_EQ(read_file(on_c("FILE.TXT")), "on c");
+}
+
+// A blank inside a name is part of it, as FreeDOS takes it; blanks at the end of the base or
+// the extension are the padding of the directory entry.
+TEST_F(dos_paths, a_blank_inside_a_name_is_kept) {
+    int handle = handle_open("c:\\ruv\\qz5m 12A.sys", REPLACE_BINARY, READ_WRITE_PERMISSION);
+    ASSERT_GE(handle, 0);
+    EXPECT_EQ(handle_write(handle, "driver", 6), 6);
+    EXPECT_EQ(handle_close(handle), 0);
+    EXPECT_EQ(list_dir(on_c("RUV")), std::vector<std::string>{"QZ5M 12A.SYS"});
+    handle = handle_open("C:\\RUV\\QZ5M 12A.SYS", READ_BINARY);
+    ASSERT_GE(handle, 0);
+    char buffer[8];
+    EXPECT_EQ(handle_read(handle, buffer, sizeof buffer), 6);
+    EXPECT_EQ(handle_close(handle), 0);
 }
 
 TEST_F(dos_paths, created_names_are_upper_case_on_the_host) {

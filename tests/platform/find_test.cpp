@@ -44,7 +44,11 @@ const find_case find_cases[] = {
     {"question_marks_match_one_or_none_at_the_end",
      "c:\\qz5m????.sys",
      0,
-     {{"QZ5M12.SYS", 0, 4}, {"QZ5M1234.SYS", 0, 3}, {"QZ5M3.SYS", RO, 2}, {"QZ5M99.SYS", 0, 1}}},
+     {{"QZ5M 6.SYS", 0, 1},
+      {"QZ5M12.SYS", 0, 4},
+      {"QZ5M1234.SYS", 0, 3},
+      {"QZ5M3.SYS", RO, 2},
+      {"QZ5M99.SYS", 0, 1}}},
     {"question_mark_at_the_end_of_the_extension",
      "C:\\QZ5M12.SY?",
      0,
@@ -53,7 +57,8 @@ const find_case find_cases[] = {
     {"star_dot_star",
      "c:\\*.*",
      0,
-     {{"QZ5M12.SY", 0, 5},
+     {{"QZ5M 6.SYS", 0, 1},
+      {"QZ5M12.SY", 0, 5},
       {"QZ5M12.SYS", 0, 4},
       {"QZ5M1234.SYS", 0, 3},
       {"QZ5M3.SYS", RO, 2},
@@ -62,7 +67,8 @@ const find_case find_cases[] = {
     {"hidden_system_and_folders_when_asked",
      "c:\\qz5m????.sys",
      HID | SYS | DIR,
-     {{"QZ5M1.SYS", HID, 7},
+     {{"QZ5M 6.SYS", 0, 1},
+      {"QZ5M1.SYS", HID, 7},
       {"QZ5M12.SYS", 0, 4},
       {"QZ5M1234.SYS", 0, 3},
       {"QZ5M2.SYS", SYS, 8},
@@ -94,8 +100,10 @@ class find_entries : public model_test, public testing::WithParamInterface<find_
         // Not 8.3 names as they stand; DOS cutting them would give QZ5M1234.SYS and QZ5M5.SYS.
         write_file(on_c("qz5m123456.sys"), "x");
         write_file(on_c("QZ5M5.SYSX"), "x");
-        write_file(on_c("QZ5M 6.SYS"), "x");
         write_file(on_c("QZ5M7.S.Y"), "x");
+        write_file(on_c(" QZ5M8.SYS"), "x");
+        // A blank inside a name: FreeDOS finds it like any other.
+        write_file(on_c("QZ5M 6.SYS"), "x");
         ::make_dir(on_c("sub"));
         write_file(on_c("sub/b.drv"), "22");
         write_file(on_c("sub/A.DRV"), "1");

@@ -112,8 +112,36 @@ const check_row ROWS[] = {
      {},
      [](const std::string &d) { write_file(d + "/ruvlogo-1.bmp", "x"); },
      1,
-     {"error: ruvlogo-1.bmp: not an 8.3 name (at most 8 characters, a dot, at most 3); DOS never "
-      "sees it"}},
+     {"error: ruvlogo-1.bmp: not an 8.3 name (at most 8 characters, a dot, at most 3): the PC "
+      "model never sees it, but DOS in a folder that DOSBox mounts, or on a floppy written by "
+      "other tools, sees it as an alias such as RUVLOG~1.BMP, a name the installer never "
+      "opens"}},
+    // Verified under DOSBox: the alias QZ5M12~1.SYS is installed, then RUVIN12~.COM is missing.
+    {"driver_name_longer_than_8_3",
+     {"QZ5M120A.SYS"},
+     [](const std::string &d) { copy_file(d + "/QZ6D120A.SYS", d + "/qz5m120a-new.sys"); },
+     1,
+     {"error: qz5m120a-new.sys: not an 8.3 name (at most 8 characters, a dot, at most 3): the PC "
+      "model never sees it, but DOS in a folder that DOSBox mounts, or on a floppy written by "
+      "other tools, sees it as an alias such as QZ5M12~1.SYS, which the installer can take for a "
+      "driver of capacity 12~: it installs it and then fails on its companion RUVIN12~.COM",
+      "warning: QZ5M????.SYS: no driver of family 5m; under 5.x and 4.x, 3.x the run ends "
+      "\"Can't find the driver: qz5m????.sys !\""}},
+    {"blanks_inside_names",
+     {"QZ5M120A.SYS"},
+     [](const std::string &d) {
+         copy_file(d + "/QZ6D120A.SYS", d + "/QZ5M 20A.SYS");
+         copy_file(d + "/RUVIN120.COM", d + "/RUVIN 20.COM");
+     },
+     1,
+     {"error: QZ5M 20A.SYS: a blank inside its name: FreeDOS finds and opens such a file as it "
+      "stands, and so does the PC model, but DOSBox finds it and cannot open it, and DOS commands "
+      "cannot name it",
+      "error: RUVIN 20.COM: a blank inside its name: FreeDOS finds and opens such a file as it "
+      "stands, and so does the PC model, but DOSBox finds it and cannot open it, and DOS commands "
+      "cannot name it",
+      "warning: QZ5M 20A.SYS: capacity ' 20' is not three digits; the installer shows it as it "
+      "stands (\"Ruv Capacity:  20 MB\")"}},
     {"one_name_twice_for_dos",
      {},
      [](const std::string &d) { copy_file(d + "/QZ2O120A.SYS", d + "/qz2o120a.sys"); },
@@ -302,7 +330,7 @@ TEST(check, a_name_that_was_cut_short_on_an_image_is_an_error) {
     EXPECT_EQ(lines_of(r.err),
               (std::vector<std::string>{
                   "error: RUVLOG~1.BMP: copied as 'ruvlogo-1.bmp', not an 8.3 name; DOS sees only "
-                  "RUVLOG~1.BMP",
+                  "RUVLOG~1.BMP, a name the installer never opens",
                   "warning: RUVLOGO.BMP: missing; the installer runs in text mode, without a "
                   "logo",
                   "notice: RUVLOG~1.BMP: the installer never opens it: it shows only RUVLOGO.BMP, "

@@ -67,6 +67,21 @@ void mtools_image(const std::string &image, const std::string &folder,
             {"env", "MTOOLS_SKIP_CHECK=1", "mcopy", "-i", image, folder + "/" + name, "::" + name});
 }
 
+void rename_entry(const std::string &image, const std::string &from, const std::string &to) {
+    if (from.size() != 11 || to.size() != 11) throw std::runtime_error("names are 11 bytes");
+    std::string bytes = read_file(image);
+    auto word = [&](size_t at) { return (size_t)(uint8_t)bytes[at] | (uint8_t)bytes[at + 1] << 8; };
+    // The root follows the reserved sectors and the FATs; its size is in the parameter block.
+    size_t sector = word(11), root = (word(14) + (uint8_t)bytes[16] * word(22)) * sector;
+    for (size_t slot = root; slot < root + word(17) * 32; slot += 32) {
+        if (bytes.compare(slot, 11, from) != 0) continue;
+        bytes.replace(slot, 11, to);
+        write_file(image, bytes);
+        return;
+    }
+    throw std::runtime_error("no entry " + from + " in " + image);
+}
+
 std::vector<std::string> mtools_names(const std::string &image) {
     std::vector<std::string> names;
     for (const std::string &line :

@@ -31,6 +31,9 @@ rgb_pixels read_picture(const std::string &path);
 // (the order of its root directory), under the names given.
 void mtools_image(const std::string &image, const std::string &folder,
                   const std::vector<std::string> &names);
+// Gives the root directory entry whose stored 11-byte name is `from` (as "RUVLOGO BMP") the
+// 11 bytes `to`, whatever they are: a crafted image that no DOS and no mtools would write.
+void rename_entry(const std::string &image, const std::string &from, const std::string &to);
 // The names of the image's root directory in directory order, as mtools lists them.
 std::vector<std::string> mtools_names(const std::string &image);
 

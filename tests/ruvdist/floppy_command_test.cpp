@@ -2,6 +2,8 @@
 // with the listing as DOS sees it; refusals of distributions with errors or that do not fit.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <map>
 #include <sys/stat.h>
 
 #include "dist_fixtures.h"
@@ -133,6 +135,12 @@ INSTANTIATE_TEST_SUITE_P(
             "360",
             "the files take {bytes} bytes in {clusters} clusters of 1024 bytes, but a 360 KB "
             "floppy has 354 clusters (362496 bytes)"},
+        refused_dist{"a_file_larger_than_the_floppy",
+                     {},
+                     {{"BIG.DAT", 400000}},
+                     "360",
+                     "BIG.DAT: 400000 bytes, more than the 362496 bytes that a 360 KB floppy "
+                     "holds"},
         refused_dist{"more_names_than_the_root_holds",
                      {},
                      many_files(106),
@@ -168,5 +176,83 @@ TEST(floppy, a_bad_command_line_gives_status_2) {
         EXPECT_FALSE(file_exists(dir / "b.img"));
     }
 }
+
+} // namespace
+
+namespace {
+
+// Read-only, hidden and system go from the folder's host modes onto the floppy (as mtools reads
+// them) and back from the image to the model, through the one mapping of the FAT module.
+TEST(floppy, attributes_go_through_the_image_and_back_as_the_model_reads_them) {
+    temp_dir dir;
+    sample_dist(dir / "dist");
+    chmod((dir / "dist/RUVLOGO.BMP").c_str(), 0444);
+    chmod((dir / "dist/QZ2O120A.SYS").c_str(), 01644);
+    chmod((dir / "dist/QZ6D120A.SYS").c_str(), 02644);
+    run_result r = run_ruvdist({"floppy", dir / "dist", dir / "a.img"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string attributes =
+        run_tool({"env", "MTOOLS_SKIP_CHECK=1", "mattrib", "-i", dir / "a.img", "::*"});
+    std::map<std::string, std::string> letters; // name: its attribute letters
+    for (const std::string &line : lines_of(attributes)) {
+        size_t at = line.find("::/");
+        if (at == std::string::npos) continue;
+        std::string flags;
+        for (char c : line.substr(0, at))
+            if (c != ' ') flags += c;
+        letters[line.substr(at + 3)] = flags;
+    }
+    EXPECT_EQ(letters, (std::map<std::string, std::string>{{"INSTALL.COM", "A"},
+                                                           {"QZ2O120A.SYS", "AH"},
+                                                           {"QZ5M120A.SYS", "A"},
+                                                           {"QZ6D120A.SYS", "AS"},
+                                                           {"RUVIN120.COM", "A"},
+                                                           {"RUVLOGO.BMP", "AR"}}));
+
+    run_result check = run_ruvdist({"check", dir / "a.img"});
+    EXPECT_EQ(check.status, 0) << check.err;
+    EXPECT_NE(check.err.find("warning: QZ2O120A.SYS: hidden;"), std::string::npos) << check.err;
+    EXPECT_NE(check.err.find("warning: QZ6D120A.SYS: a system file;"), std::string::npos)
+        << check.err;
+}
+
+struct date_case {
+    const char *name;
+    time_t mtime;       // UTC
+    const char *listed; // the listing's date and time
+};
+void PrintTo(const date_case &c, std::ostream *out) {
+    *out << c.name;
+}
+
+class floppy_date : public testing::TestWithParam<date_case> {};
+
+// FAT dates hold 1980 to 2107: a file from before is dated the first moment, one from after the
+// last (DOS's two-second steps: 23:59:58).
+TEST_P(floppy_date, is_clamped_to_what_dos_holds) {
+    const date_case &c = GetParam();
+    temp_dir dir;
+    sample_dist(dir / "dist");
+    struct timespec times[2] = {{c.mtime, 0}, {c.mtime, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (dir / "dist/QZ5M120A.SYS").c_str(), times, 0), 0);
+    run_result r =
+        run_program({"env", "TZ=UTC", RUVDIST_PROGRAM, "floppy", dir / "dist", dir / "a.img"}, "/");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string line;
+    for (const std::string &l : lines_of(r.out))
+        if (l.rfind("QZ5M120A SYS", 0) == 0) line = l;
+    EXPECT_EQ(line.substr(line.size() - 16), c.listed) << line;
+    std::string mdir = run_tool(
+        {"env", "TZ=UTC", "MTOOLS_SKIP_CHECK=1", "mdir", "-i", dir / "a.img", "::QZ5M120A.SYS"});
+    std::string listed = c.listed; // MM-DD-YYYY HH:MM, mtools writes YYYY-MM-DD
+    std::string iso = listed.substr(6, 4) + "-" + listed.substr(0, 5);
+    EXPECT_NE(mdir.find(iso), std::string::npos) << mdir;
+}
+
+INSTANTIATE_TEST_SUITE_P(, floppy_date,
+                         testing::Values(date_case{"in_1975", 168000000, "01-01-1980  0:00"},
+                                         date_case{"in_2024", 1715000000, "05-06-2024 12:53"},
+                                         date_case{"in_2110", 4418064000, "12-31-2107 23:59"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -261,11 +261,12 @@ std::string image_for_dos(const distribution &dist, const scratch_dir &scratch,
         image = dist.source;
         return "";
     }
-    std::string problem = fit_problem(*floppy_format_of(DEFAULT_FLOPPY_KB), floppy_files_of(dist));
+    std::string bytes;
+    std::string problem = default_floppy_image(dist, bytes);
     if (!problem.empty()) return problem;
     image = scratch.path() + "/ruvdisk.img";
     std::ofstream out(image, std::ios::binary);
-    out << default_floppy_image(dist);
+    out << bytes;
     out.close();
     return out ? "" : image + " cannot be written";
 }

@@ -9,7 +9,10 @@
 
 enum : int { DEFAULT_FLOPPY_KB = 1440 };
 
-// The files; a folder inside the distribution is left out (check_distribution reports it).
-std::vector<floppy_file> floppy_files_of(const distribution &dist);
-// The image that `ruvdist floppy DIST OUT.img` writes, at the default size.
-std::string default_floppy_image(const distribution &dist);
+// The files, read; a folder inside the distribution is left out (check_distribution reports
+// it). "" or why a file cannot be read (the first such), as "NAME: why".
+std::string floppy_files_of(const distribution &dist, const floppy_format &format,
+                            std::vector<floppy_file> &files);
+// The image that `ruvdist floppy DIST OUT.img` writes, at the default size; "" or why there is
+// none (a file that cannot be read, files that do not fit).
+std::string default_floppy_image(const distribution &dist, std::string &image);

@@ -1,29 +1,40 @@
 #include "distribution.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include "fat_layout.h"
+#include "host_files.h"
+#include "installer_rules.h"
 #include "platform/dos.h"
 #include "sim_machine.h"
 
 namespace fs = std::filesystem;
 
 scratch_dir::scratch_dir(const std::string &tag) {
-    std::string pattern = (fs::temp_directory_path() / (tag + "-XXXXXX")).string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch folder");
-    path_ = pattern;
+    std::string problem = make_scratch_folder(tag, path_);
+    if (!problem.empty()) throw std::runtime_error(problem);
+}
+
+// A scratch folder for `dist`; "" or why there is none.
+static std::string make_scratch(distribution &dist, const std::string &tag) {
+    try {
+        dist.scratch = std::make_unique<scratch_dir>(tag);
+    } catch (const std::runtime_error &e) {
+        return e.what();
+    }
+    return "";
 }
 
 scratch_dir::~scratch_dir() {
-    std::error_code ignored;
-    for (auto &entry : fs::recursive_directory_iterator(path_, ignored))
-        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(path_, ignored);
+    remove_tree(path_);
 }
 
 static std::string upper(std::string s) {
@@ -33,16 +44,62 @@ static std::string upper(std::string s) {
 }
 
 std::string read_bytes(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    std::string bytes;
+    return read_regular_file(path, FLOPPY_IMAGE_LIMIT, bytes).empty() ? bytes : "";
 }
 
 const dist_file *find_file(const distribution &dist, const std::string &dos_name) {
     for (const dist_file &f : dist.files)
         if (f.dos_name == upper(dos_name)) return &f;
     return nullptr;
+}
+
+// The alias under which DOSBox shows a name that is not 8.3 (other tools make the same): the
+// characters DOS allows, in upper case, the base cut to six and "~1", the last extension cut to
+// three. "" when nothing of the base is left.
+static std::string alias_of(const std::string &name) {
+    size_t dot = name.rfind('.');
+    auto kept = [](const std::string &part, size_t width) {
+        std::string out;
+        for (char c : upper(part))
+            if (dos_name_char((uint8_t)c) && out.size() < width) out += c;
+        return out;
+    };
+    std::string base = kept(name.substr(0, dot == 0 ? std::string::npos : dot), 6);
+    std::string ext = dot == std::string::npos || dot == 0 ? "" : kept(name.substr(dot + 1), 3);
+    if (base.empty()) return "";
+    return base + "~1" + (ext.empty() ? "" : "." + ext);
+}
+
+// What the installer makes of a file that DOS sees under `alias`.
+static std::string installer_on_alias(const std::string &alias) {
+    if (driver_shaped(alias) && family_of(family_code(alias)) && full_driver_name(alias))
+        return "which the installer can take for a driver of capacity " + alias.substr(4, 3) +
+               ": it installs it and then fails on its companion " + companion_of(alias);
+    return "a name the installer never opens";
+}
+
+static std::string not_8_3_text(const std::string &name) {
+    std::string text = "not an 8.3 name (at most 8 characters, a dot, at most 3): the PC model "
+                       "never sees it";
+    std::string alias = alias_of(name);
+    if (alias.empty()) return text + ", nor does DOS";
+    return text +
+           ", but DOS in a folder that DOSBox mounts, or on a floppy written by other "
+           "tools, sees it as an alias such as " +
+           alias + ", " + installer_on_alias(alias);
+}
+
+static const char INNER_BLANK_TEXT[] =
+    "a blank inside its name: FreeDOS finds and opens such a file as it stands, and so does the "
+    "PC model, but DOSBox finds it and cannot open it, and DOS commands cannot name it";
+
+// Why a regular file cannot be read; "" when it can.
+static std::string unreadable(const std::string &path) {
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return std::strerror(errno);
+    close(fd);
+    return "";
 }
 
 static void load_folder(const std::string &path, distribution &dist) {
@@ -62,15 +119,26 @@ static void load_folder(const std::string &path, distribution &dist) {
         f.system = e.system;
         f.read_only = e.read_only;
         f.size = e.size;
-        if (find_file(dist, f.dos_name))
+        std::string shown = printable_name(e.host_name);
+        if (find_file(dist, f.dos_name)) {
             dist.name_findings.push_back(
-                {true, e.host_name,
+                {true, shown,
                  "a second file named " + f.dos_name + " for DOS; DOS has one name for both"});
-        else
-            dist.files.push_back(f);
+            continue;
+        }
+        dist.files.push_back(f);
+        if (has_inner_blank(name11_of(f.dos_name)))
+            dist.name_findings.push_back({true, shown, INNER_BLANK_TEXT});
+        std::string why = f.directory ? "" : unreadable(f.host_path);
+        if (!why.empty())
+            dist.name_findings.push_back(
+                {true, shown,
+                 "cannot be read (" + why +
+                     "): the model cannot open it, and no floppy can hold it"});
     }
-    // The names that the model (and a floppy) cannot take as they stand.
-    std::vector<std::string> hidden_names;
+    // The names that the model (and a floppy) cannot take as they stand, and entries that are
+    // neither files nor folders.
+    std::vector<finding> others;
     DIR *dir = opendir(path.c_str());
     while (dir) {
         dirent *d = readdir(dir);
@@ -78,25 +146,38 @@ static void load_folder(const std::string &path, distribution &dist) {
         std::string name = d->d_name;
         if (name == "." || name == "..") continue;
         std::string canonical = dos_canonical_name(name, false);
-        if (canonical.empty() || canonical != upper(name)) hidden_names.push_back(name);
+        struct stat st;
+        bool there = stat((dist.folder + "/" + name).c_str(), &st) == 0;
+        if (canonical.empty() || canonical != upper(name))
+            others.push_back({true, printable_name(name), not_8_3_text(name)});
+        else if (!there)
+            others.push_back({true, printable_name(name), "a link to nothing; DOS never sees it"});
+        else if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+            others.push_back({true, printable_name(name),
+                              std::string(S_ISFIFO(st.st_mode) ? "a FIFO" : "a device or socket") +
+                                  ", not a file; DOS never sees it"});
     }
     if (dir) closedir(dir);
-    std::sort(hidden_names.begin(), hidden_names.end());
-    for (const std::string &name : hidden_names)
-        dist.name_findings.push_back(
-            {true, name,
-             "not an 8.3 name (at most 8 characters, a dot, at most 3); DOS never sees it"});
+    std::sort(others.begin(), others.end(),
+              [](const finding &a, const finding &b) { return a.file < b.file; });
+    dist.name_findings.insert(dist.name_findings.end(), others.begin(), others.end());
 }
 
 static std::string load_image(const std::string &path, distribution &dist) {
     std::string problem = read_floppy(path, dist.floppy);
     if (!problem.empty()) return problem;
     dist.image = true;
-    dist.scratch = std::make_unique<scratch_dir>("ruvdist-image");
+    problem = make_scratch(dist, "ruvdist-image");
+    if (!problem.empty()) return problem;
     dist.folder = dist.scratch->path();
     problem = extract_floppy(dist.floppy, dist.folder);
     if (!problem.empty()) return problem;
     for (const floppy_entry &e : dist.floppy.root) {
+        std::string shown = printable_name(e.dos_name);
+        if (!e.usable()) {
+            dist.name_findings.push_back({!e.name_problem.empty(), shown, left_out_reason(e)});
+            continue;
+        }
         dist_file f;
         f.dos_name = e.dos_name;
         f.host_path = dist.folder + "/" + e.dos_name;
@@ -107,12 +188,15 @@ static std::string load_image(const std::string &path, distribution &dist) {
         f.size = e.size;
         dist.order.push_back(e.dos_name);
         dist.files.push_back(f);
+        if (has_inner_blank(e.name11))
+            dist.name_findings.push_back({true, shown, INNER_BLANK_TEXT});
         // A long name that is not the short one: the file was copied under a name that is not
         // 8.3, and DOS sees only the short alias that the copying program made up.
         if (!e.long_name.empty() && upper(e.long_name) != e.dos_name)
-            dist.name_findings.push_back(
-                {true, e.dos_name,
-                 "copied as '" + e.long_name + "', not an 8.3 name; DOS sees only " + e.dos_name});
+            dist.name_findings.push_back({true, shown,
+                                          "copied as '" + printable_name(e.long_name) +
+                                              "', not an 8.3 name; DOS sees only " + shown + ", " +
+                                              installer_on_alias(e.dos_name)});
     }
     return "";
 }

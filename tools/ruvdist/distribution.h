@@ -1,6 +1,7 @@
 // A distribution as DOS will see it: a folder (its 8.3 names, in the model's name order) or a
-// floppy image (its root directory, in directory order, its files copied into a scratch folder
-// for the PC model). Names that DOS cannot see as they were meant are kept as findings.
+// floppy image (its root directory, in directory order, its usable files copied into a scratch
+// folder for the PC model). Names that DOS cannot see as they were meant, and files that cannot
+// be read, are kept as findings.
 #pragma once
 #include <memory>
 #include <stdint.h>
@@ -9,7 +10,8 @@
 
 #include "sim_floppy.h"
 
-// A fresh folder under the temporary folder, removed with its contents at destruction.
+// A fresh folder under TMPDIR, removed with its contents at destruction. Throws
+// std::runtime_error with one line when there can be none.
 class scratch_dir {
   public:
     explicit scratch_dir(const std::string &tag);
@@ -24,7 +26,7 @@ class scratch_dir {
 
 struct finding {
     bool error;       // else a warning, or a notice
-    std::string file; // the name the line is about
+    std::string file; // the name the line is about, printable
     std::string text;
     bool notice = false; // a file the installer never uses: neither error nor warning
 };
@@ -51,4 +53,5 @@ struct distribution {
 std::string load_distribution(const std::string &path, distribution &dist);
 // The entry of that DOS name (any case), or nullptr.
 const dist_file *find_file(const distribution &dist, const std::string &dos_name);
-std::string read_bytes(const std::string &path); // "" when it cannot be read
+// A distribution's file: no more than a floppy holds, a regular file; "" when it cannot be read.
+std::string read_bytes(const std::string &path);

@@ -2,14 +2,19 @@
 // FAT12 floppy image with its files in the order of their names (the order in which the model
 // lists the folder, so that a check of the folder holds for the floppy), and the image's root
 // directory listed as DOS sees it.
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "commands.h"
 #include "dist_findings.h"
 #include "dist_floppy.h"
 #include "floppy_writer.h"
+#include "host_files.h"
 #include "platform/dos.h"
 
 namespace {
@@ -40,6 +45,53 @@ void list_image(const std::string &path, const floppy_image &image, int kilobyte
     }
     std::printf("%9zu file(s) %13s bytes\n", image.root.size(), with_commas(total).c_str());
     std::printf("%23s bytes free\n", with_commas(image.free_bytes).c_str());
+}
+
+// Why `out` may not be written: it is one of the distribution's files or lies inside its folder
+// (the next floppy would ship the image, or the image would replace a file). "" when it may.
+std::string output_problem(const std::string &out, const distribution &dist) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path target = fs::weakly_canonical(fs::absolute(out, error), error);
+    if (error) return "cannot be looked at (" + error.message() + ")";
+    fs::path folder = fs::weakly_canonical(dist.folder, error);
+    if (error) return "cannot be looked at (" + error.message() + ")";
+    std::string inside = folder.string() + "/";
+    if (target == folder || target.string().rfind(inside, 0) == 0)
+        return "inside the distribution folder " + dist.folder +
+               "; the image goes elsewhere, or the next floppy would carry it";
+    struct stat target_st;
+    if (stat(out.c_str(), &target_st) != 0) return "";
+    for (const dist_file &f : dist.files) {
+        struct stat st;
+        if (stat(f.host_path.c_str(), &st) == 0 && st.st_dev == target_st.st_dev &&
+            st.st_ino == target_st.st_ino)
+            return "the distribution's own " + f.dos_name + "; the image would replace it";
+    }
+    return "";
+}
+
+// Writes the whole image; "" or why it is not written (the part written is removed).
+std::string write_image(const std::string &out, const std::string &bytes) {
+    int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return std::string("cannot be written (") + std::strerror(errno) + ")";
+    size_t done = 0;
+    int failure = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            failure = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        done += (size_t)n;
+    }
+    struct stat st;
+    bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (close(fd) != 0 && !failure) failure = errno;
+    if (!failure) return "";
+    if (regular) unlink(out.c_str());
+    return std::string("cannot be written (") + std::strerror(failure) + ")";
 }
 
 } // namespace
@@ -74,25 +126,34 @@ int floppy_command(const std::vector<std::string> &args) {
     distribution dist;
     std::string problem = load_distribution(folder, dist);
     if (!problem.empty()) return usage_error(folder + ": " + problem);
+    problem = output_problem(out, dist);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "ruvdist: %s not written: %s\n", out.c_str(), problem.c_str());
+        return 1;
+    }
+
     // The same findings as check's, so that check and floppy agree on a folder.
+    const floppy_format &format = *floppy_format_of(kilobytes);
     std::vector<finding> findings = check_distribution(dist);
-    std::vector<floppy_file> files = floppy_files_of(dist);
+    std::vector<floppy_file> files;
+    std::string unread = floppy_files_of(dist, format, files);
     print_findings(findings, stderr);
     if (has_error(findings)) {
         std::fprintf(stderr, "ruvdist: %s not written: the distribution has errors\n", out.c_str());
         return 1;
     }
-    const floppy_format &format = *floppy_format_of(kilobytes);
+    if (!unread.empty()) {
+        std::fprintf(stderr, "ruvdist: %s not written: %s\n", out.c_str(), unread.c_str());
+        return 1;
+    }
     problem = fit_problem(format, files);
     if (!problem.empty()) {
         std::fprintf(stderr, "ruvdist: %s not written: %s\n", out.c_str(), problem.c_str());
         return 1;
     }
-    std::ofstream image_file(out, std::ios::binary | std::ios::trunc);
-    image_file << floppy_bytes(format, "RUVDISK", files);
-    image_file.close();
-    if (!image_file) {
-        std::fprintf(stderr, "ruvdist: %s: cannot be written\n", out.c_str());
+    problem = write_image(out, floppy_bytes(format, "RUVDISK", files));
+    if (!problem.empty()) {
+        std::fprintf(stderr, "ruvdist: %s: %s\n", out.c_str(), problem.c_str());
         return 1;
     }
     floppy_image image;

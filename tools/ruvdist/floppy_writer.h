@@ -1,11 +1,13 @@
-// Writing a FAT12 floppy image: boot sector with its BIOS parameter block (not bootable), two
-// FATs, the root directory with the volume label first and then the files in the order given,
-// each file's clusters one after the other.
+// Writing a FAT12 floppy image through fat_layout: a boot sector that tells a PC started from
+// the floppy that this is no system disk, two FATs, the root directory with the volume label
+// first and then the files in the order given, each file's clusters one after the other.
 #pragma once
 #include <ctime>
 #include <stdint.h>
 #include <string>
 #include <vector>
+
+#include "fat_layout.h"
 
 struct floppy_format {
     int kilobytes; // 360, 720, 1200, 1440
@@ -15,17 +17,21 @@ struct floppy_format {
     uint16_t fat_sectors;
     uint16_t track_sectors;
     uint8_t media;
-    uint32_t cluster_bytes() const { return cluster_sectors * 512u; }
-    uint32_t data_clusters() const;
+    fat_bpb bpb() const;
+    fat_geometry geometry() const;
 };
 const floppy_format *floppy_format_of(int kilobytes); // nullptr: no such size
 
 struct floppy_file {
-    std::string dos_name; // "NAME.EXT"
+    std::string name11; // the 11 bytes of the directory entry's name (name11_of "NAME.EXT")
     std::string bytes;
     uint8_t attrib; // DOS attribute bits
     time_t mtime;
 };
+
+// What a PC started from the floppy shows before it waits for a key and hands over to the next
+// boot device.
+extern const char BOOT_MESSAGE[];
 
 // "" when the files fit, else what does not fit (one line).
 std::string fit_problem(const floppy_format &format, const std::vector<floppy_file> &files);

@@ -55,8 +55,12 @@ drive_tree read_drive_tree(const std::string &root) {
     options.dos_major = request.major;
     options.dos_minor = request.minor;
     options.screenshot = request.screenshot;
-    sim_configure(options);
-    program_entry();
+    // Nothing may unwind into the parent's frames, whose destructors own its scratch folders.
+    try {
+        sim_configure(options);
+        program_entry();
+    } catch (...) {
+    }
     _exit(127);
 }
 

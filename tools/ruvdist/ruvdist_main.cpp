@@ -1,5 +1,6 @@
 // ruvdist: the distributor's tool for the Ruv driver installation.
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,14 @@ int main(int argc, char **argv) {
         std::fputs(USAGE, stdout);
         return 0;
     }
-    if (command == "logo") return logo_command(args);
-    if (command == "check") return check_command(args);
-    if (command == "floppy") return floppy_command(args);
+    // Whatever a command did not foresee ends in one line, not an abort.
+    try {
+        if (command == "logo") return logo_command(args);
+        if (command == "check") return check_command(args);
+        if (command == "floppy") return floppy_command(args);
+    } catch (const std::exception &e) {
+        std::fflush(stdout);
+        return usage_error(e.what());
+    }
     return usage_error("unknown command '" + command + "' (see --help)");
 }

@@ -1,0 +1,359 @@
+// install-sim --dist, ruvdist check and ruvdist floppy on input made to hurt: crafted entry names
+// in an image, what is no floppy image, outputs that are inputs, files that cannot be read, a
+// missing TMPDIR, a full disk. Nothing is written outside the tools' own outputs, nothing hangs,
+// and every refusal is one line with the tool's name.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <functional>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "dist_fixtures.h"
+
+namespace {
+
+const std::vector<std::string> SAMPLE_NAMES = {"INSTALL.COM",  "QZ2O120A.SYS", "QZ5M120A.SYS",
+                                               "QZ6D120A.SYS", "RUVIN120.COM", "RUVLOGO.BMP"};
+
+// The result column of the check's table for a DOS row; "" when there is no such row.
+std::string result_of(const std::string &check_output, const std::string &label) {
+    std::vector<std::string> row = table_row(check_output, label);
+    return row.empty() ? "" : row.back();
+}
+
+std::string replaced(std::string text, const std::string &key, const std::string &value) {
+    size_t at = text.find(key);
+    return at == std::string::npos ? text : text.replace(at, key.size(), value);
+}
+
+bool has_line(const std::string &text, const std::string &line) {
+    for (const std::string &l : lines_of(text))
+        if (l == line) return true;
+    return false;
+}
+
+// ---- Entry names that DOS could not have written ----
+
+struct crafted_name {
+    const char *name;
+    std::string to;     // the 11 bytes that replace RUVLOGO.BMP's name
+    std::string shown;  // the name as the messages show it
+    std::string reason; // what is wrong with it
+};
+void PrintTo(const crafted_name &c, std::ostream *out) {
+    *out << c.name;
+}
+
+const crafted_name CRAFTED_NAMES[] = {
+    {"a_path_out_of_the_scratch_folder", "../../PWNED", "../../PW.NED",
+     "a path separator in its name"},
+    {"a_backslash", "..\\..\\PWNED", "..\\x5C..\\x5CPW.NED", "a path separator in its name"},
+    {"a_nul_byte", std::string("RUV\0LOGOBMP", 11), "RUV\\x00LOGO.BMP",
+     "a control byte (\\x00) in its name"},
+    {"a_control_byte", "RUV\x07LOGOBMP", "RUV\\x07LOGO.BMP", "a control byte (\\x07) in its name"},
+    {"lower_case", "ruvlogo bmp", "ruvlogo.bmp", "lower-case letters in its name"},
+    {"the_parent_folder", "..         ", "..", "a '.' in its name"},
+    {"a_leading_blank", " RUVLOGOBMP", " RUVLOGO.BMP", "a blank at the start of its name"},
+    {"a_wildcard", "RUVLOGO?BMP", "RUVLOGO?.BMP", "a '?' in its name"},
+};
+
+class crafted_image_name : public testing::TestWithParam<crafted_name> {};
+
+// The image lies two folders down, so that "../../" from a scratch folder beside it would land
+// in the test's own folder; TMPDIR is a folder of the test's that must end empty.
+TEST_P(crafted_image_name, is_a_finding_and_never_a_file) {
+    const crafted_name &c = GetParam();
+    temp_dir dir;
+    sample_dist(dir / "dist");
+    make_dir(dir / "deep/er");
+    make_dir(dir / "tmp");
+    make_dir(dir / "c");
+    std::string image = dir / "deep/er/dist.img";
+    mtools_image(image, dir / "dist", SAMPLE_NAMES);
+    rename_entry(image, "RUVLOGO BMP", c.to);
+    std::string tmpdir = "TMPDIR=" + dir / "tmp";
+    std::string reason = c.reason + ", which DOS could not have written; the PC model leaves the "
+                                    "entry out";
+
+    run_result check = run_program({"env", tmpdir, RUVDIST_PROGRAM, "check", image}, dir / "tmp");
+    EXPECT_EQ(check.status, 1) << check.err;
+    EXPECT_TRUE(has_line(check.err, "error: " + c.shown + ": " + reason)) << check.err;
+    EXPECT_EQ(result_of(check.out, "5.x and 4.x"), "installed") << check.out;
+
+    run_result sim = run_program(
+        {"env", tmpdir, sim_program(), "--dist", image, "--drive-c", dir / "c"}, dir / "tmp");
+    EXPECT_EQ(sim.status, 0) << sim.err;
+    EXPECT_EQ(sim.err, "install-sim: --dist " + image + ": " + c.shown + ": " + reason + "\n");
+    EXPECT_EQ(list_dir(dir / "c"), (std::vector<std::string>{"CONFIG.SYS", "RUV"}));
+
+    EXPECT_EQ(list_dir(dir / "tmp"), std::vector<std::string>{});
+    EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"c", "deep", "dist", "tmp"}));
+    EXPECT_EQ(list_dir(dir / "deep"), std::vector<std::string>{"er"});
+    EXPECT_EQ(list_dir(dir / "deep/er"), std::vector<std::string>{"dist.img"});
+}
+
+INSTANTIATE_TEST_SUITE_P(, crafted_image_name, testing::ValuesIn(CRAFTED_NAMES),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---- What is no floppy image ----
+
+struct no_image {
+    const char *name;
+    std::function<std::string(const temp_dir &)> make; // gives the path
+    std::string reason;
+};
+void PrintTo(const no_image &c, std::ostream *out) {
+    *out << c.name;
+}
+
+const no_image NO_IMAGES[] = {
+    {"a_fifo",
+     [](const temp_dir &d) {
+         mkfifo((d / "dist.img").c_str(), 0644);
+         return d / "dist.img";
+     },
+     "a FIFO, not a file"},
+    {"an_endless_device", [](const temp_dir &) { return std::string("/dev/zero"); },
+     "a device, not a file"},
+    {"larger_than_any_floppy",
+     [](const temp_dir &d) {
+         // A sparse file: its size is what counts, and it is never read.
+         int fd = open((d / "big.img").c_str(), O_WRONLY | O_CREAT, 0644);
+         EXPECT_EQ(ftruncate(fd, 3000000000LL), 0);
+         close(fd);
+         return d / "big.img";
+     },
+     "3000000000 bytes, larger than a 2.88 MB floppy: not a floppy image"},
+    {"a_fat16_volume",
+     [](const temp_dir &d) {
+         run_tool({"mkfs.fat", "-F", "16", "-s", "1", "-C", d / "hd.img", "2800"});
+         return d / "hd.img";
+     },
+     "a FAT16 volume, not a FAT12 floppy image"},
+};
+
+class not_a_floppy_image : public testing::TestWithParam<no_image> {};
+
+TEST_P(not_a_floppy_image, is_refused_by_name_before_it_is_read) {
+    const no_image &c = GetParam();
+    temp_dir dir;
+    make_dir(dir / "c");
+    std::string path = c.make(dir);
+    run_result check = run_ruvdist({"check", path});
+    EXPECT_EQ(check.status, 2);
+    EXPECT_EQ(check.err, "ruvdist: " + path + ": " + c.reason + "\n");
+    EXPECT_EQ(check.out, "");
+    run_result sim = run_sim("/", {"--dist", path, "--drive-c", dir / "c"});
+    EXPECT_EQ(sim.status, 2);
+    EXPECT_EQ(sim.err, "install-sim: --dist " + path + ": " + c.reason + "\n");
+    EXPECT_EQ(list_dir(dir / "c"), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(, not_a_floppy_image, testing::ValuesIn(NO_IMAGES),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---- Outputs that are inputs ----
+
+struct output_case {
+    const char *name;
+    // Gives the output path; `dist` is the distribution folder.
+    std::function<std::string(const temp_dir &, const std::string &dist)> out;
+    std::string reason; // {dist} stands for the folder
+};
+void PrintTo(const output_case &c, std::ostream *out) {
+    *out << c.name;
+}
+
+const std::string INSIDE =
+    "inside the distribution folder {dist}; the image goes elsewhere, or the next floppy would "
+    "carry it";
+
+const output_case OUTPUTS[] = {
+    {"a_new_file_in_the_folder",
+     [](const temp_dir &, const std::string &dist) { return dist + "/OUT.img"; }, INSIDE},
+    {"the_logo", [](const temp_dir &, const std::string &dist) { return dist + "/RUVLOGO.BMP"; },
+     INSIDE},
+    {"the_folder_itself", [](const temp_dir &, const std::string &dist) { return dist; }, INSIDE},
+    {"in_the_folder_by_a_detour",
+     [](const temp_dir &d, const std::string &) { return d / "dist/../dist/./OUT.img"; }, INSIDE},
+    {"a_link_to_the_logo",
+     [](const temp_dir &d, const std::string &dist) {
+         symlink((dist + "/RUVLOGO.BMP").c_str(), (d / "out.img").c_str());
+         return d / "out.img";
+     },
+     INSIDE},
+    {"a_hard_link_to_the_installer",
+     [](const temp_dir &d, const std::string &dist) {
+         link((dist + "/INSTALL.COM").c_str(), (d / "out.img").c_str());
+         return d / "out.img";
+     },
+     "the distribution's own INSTALL.COM; the image would replace it"},
+};
+
+class floppy_output : public testing::TestWithParam<output_case> {};
+
+TEST_P(floppy_output, over_an_input_is_refused_before_anything_is_written) {
+    const output_case &c = GetParam();
+    temp_dir dir;
+    std::string dist = dir / "dist";
+    sample_dist(dist);
+    std::string out = c.out(dir, dist);
+    std::map<std::string, std::string> before = read_tree(dir.path());
+    run_result r = run_ruvdist({"floppy", dist, out});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "ruvdist: " + out + " not written: " + replaced(c.reason, "{dist}", dist) + "\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(read_tree(dir.path()) == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(, floppy_output, testing::ValuesIn(OUTPUTS),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---- Files of a folder that cannot be read ----
+
+// Root reads any file whatever its mode; this kernel file refuses reading even to root (it takes
+// only writes), so a link to it is a file that cannot be read.
+const char WRITE_ONLY_FILE[] = "/proc/sys/vm/drop_caches";
+
+struct unreadable_case {
+    const char *name;
+    std::function<void(const std::string &path)> make; // makes RUVIN120.COM
+    std::vector<std::string> errors;                   // check's error lines
+};
+void PrintTo(const unreadable_case &c, std::ostream *out) {
+    *out << c.name;
+}
+
+const std::string COMPANION_MISSING = ": its companion RUVIN120.COM is missing; the installer "
+                                      "would stop after rewriting CONFIG.SYS";
+const std::string RUNS_END = "error: 5.x and 4.x, DR DOS 3.31, 3.x, 2.x (OS/2): the run ends "
+                             "\"*** ERROR: Can't open infile ruvin120.com\"";
+
+const unreadable_case UNREADABLE[] = {
+    {"a_file_that_refuses_reading",
+     [](const std::string &path) {
+         ASSERT_LT(open(WRITE_ONLY_FILE, O_RDONLY), 0) << WRITE_ONLY_FILE << " reads here";
+         ASSERT_EQ(symlink(WRITE_ONLY_FILE, path.c_str()), 0);
+     },
+     {"error: RUVIN120.COM: cannot be read (Permission denied): the model cannot open it, and "
+      "no floppy can hold it",
+      RUNS_END}},
+    {"a_fifo",
+     [](const std::string &path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); },
+     {"error: RUVIN120.COM: a FIFO, not a file; DOS never sees it",
+      "error: QZ2O120A.SYS" + COMPANION_MISSING, "error: QZ5M120A.SYS" + COMPANION_MISSING,
+      "error: QZ6D120A.SYS" + COMPANION_MISSING, RUNS_END}},
+    {"a_link_to_nothing",
+     [](const std::string &path) { ASSERT_EQ(symlink("/nowhere/at/all", path.c_str()), 0); },
+     {"error: RUVIN120.COM: a link to nothing; DOS never sees it",
+      "error: QZ2O120A.SYS" + COMPANION_MISSING, "error: QZ5M120A.SYS" + COMPANION_MISSING,
+      "error: QZ6D120A.SYS" + COMPANION_MISSING, RUNS_END}},
+};
+
+class unreadable_file : public testing::TestWithParam<unreadable_case> {};
+
+TEST_P(unreadable_file, is_an_error_of_check_and_floppy_and_never_an_empty_file) {
+    const unreadable_case &c = GetParam();
+    temp_dir dir;
+    std::string dist = dir / "dist";
+    sample_dist(dist, {"RUVIN120.COM"});
+    c.make(dist + "/RUVIN120.COM");
+    if (HasFatalFailure()) return;
+    run_result check = run_ruvdist({"check", dist});
+    EXPECT_EQ(check.status, 1);
+    std::vector<std::string> errors;
+    for (const std::string &line : lines_of(check.err))
+        if (line.rfind("error: ", 0) == 0) errors.push_back(line);
+    EXPECT_EQ(errors, c.errors) << check.err;
+
+    run_result floppy = run_ruvdist({"floppy", dist, dir / "out.img"});
+    EXPECT_EQ(floppy.status, 1);
+    EXPECT_EQ(lines_of(floppy.err).back(),
+              "ruvdist: " + dir / "out.img" + " not written: the distribution has errors");
+    EXPECT_FALSE(file_exists(dir / "out.img"));
+}
+
+INSTANTIATE_TEST_SUITE_P(, unreadable_file, testing::ValuesIn(UNREADABLE),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---- The scratch folder and the disk ----
+
+struct tmpdir_case {
+    const char *name;
+    std::function<std::string(const temp_dir &)> tmpdir; // the TMPDIR setting
+    std::string why;                                     // {tmp} stands for it
+};
+void PrintTo(const tmpdir_case &c, std::ostream *out) {
+    *out << c.name;
+}
+
+const tmpdir_case TMPDIRS[] = {
+    {"missing", [](const temp_dir &d) { return d / "missing"; }, "(No such file or directory)"},
+    {"a_file",
+     [](const temp_dir &d) {
+         write_file(d / "file", "x");
+         return d / "file";
+     },
+     "(Not a directory)"},
+};
+
+class scratch_folder : public testing::TestWithParam<tmpdir_case> {};
+
+TEST_P(scratch_folder, that_cannot_be_made_is_one_line_with_status_2) {
+    const tmpdir_case &c = GetParam();
+    temp_dir dir;
+    sample_dist(dir / "dist");
+    make_dir(dir / "c");
+    mtools_image(dir / "dist.img", dir / "dist", SAMPLE_NAMES);
+    std::string tmp = c.tmpdir(dir);
+    std::string why = "no scratch folder in " + tmp + " " + c.why;
+    std::string env = "TMPDIR=" + tmp;
+    struct {
+        std::vector<std::string> argv;
+        std::string line;
+    } runs[] = {
+        {{"env", env, RUVDIST_PROGRAM, "check", dir / "dist"}, "ruvdist: " + why},
+        {{"env", env, RUVDIST_PROGRAM, "check", dir / "dist.img"},
+         "ruvdist: " + dir / "dist.img" + ": " + why},
+        {{"env", env, sim_program(), "--dist", dir / "dist.img", "--drive-c", dir / "c"},
+         "install-sim: --dist " + dir / "dist.img" + ": " + why + " for the image's files"},
+    };
+    for (const auto &run : runs) {
+        run_result r = run_program(run.argv, "/");
+        EXPECT_EQ(r.status, 2) << run.argv[2];
+        EXPECT_EQ(r.err, run.line + "\n");
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(list_dir(dir / "c"), std::vector<std::string>{});
+    // Writing a floppy needs no scratch folder.
+    run_result floppy =
+        run_program({"env", env, RUVDIST_PROGRAM, "floppy", dir / "dist", dir / "out.img"}, "/");
+    EXPECT_EQ(floppy.status, 0) << floppy.err;
+    EXPECT_EQ(mtools_names(dir / "out.img"), SAMPLE_NAMES);
+}
+
+INSTANTIATE_TEST_SUITE_P(, scratch_folder, testing::ValuesIn(TMPDIRS),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(scratch_folder_default, without_tmpdir_is_in_tmp) {
+    temp_dir dir;
+    sample_dist(dir / "dist");
+    run_result r =
+        run_program({"env", "-u", "TMPDIR", RUVDIST_PROGRAM, "check", dir / "dist"}, "/");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(result_of(r.out, "3.x"), "installed");
+}
+
+TEST(floppy, onto_a_full_disk_is_one_line_with_status_1) {
+    temp_dir dir;
+    sample_dist(dir / "dist");
+    run_result r = run_ruvdist({"floppy", dir / "dist", "/dev/full"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "ruvdist: /dev/full: cannot be written (No space left on device)\n");
+    EXPECT_EQ(r.out, "");
+}
+
+} // namespace

@@ -1,0 +1,147 @@
+// The tools' own command lines: --help everywhere, freedos-run --check-floppy, and fat-image,
+// through which freedos-run cuts drive C's free space and copies drive C back.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sys/stat.h>
+
+#include "dist_fixtures.h"
+
+namespace {
+
+struct help_case {
+    const char *name;
+    std::string program;
+    std::string usage; // a piece of the usage that names the tool
+};
+void PrintTo(const help_case &c, std::ostream *out) {
+    *out << c.name;
+}
+
+class tool_help : public testing::TestWithParam<help_case> {};
+
+TEST_P(tool_help, prints_the_usage_with_status_0) {
+    const help_case &c = GetParam();
+    run_result r = run_program({c.program, "--help"}, "/");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find(c.usage), std::string::npos) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , tool_help,
+    testing::Values(
+        help_case{"dosbox_run", source_dir() + "/tools/dosbox-run", "dosbox-run --drive-c DIR"},
+        help_case{"freedos_run", source_dir() + "/tools/freedos-run", "freedos-run --drive-c DIR"},
+        help_case{"fat_image", build_dir() + "/fat-image", "fat-image copy-out IMAGE OFFSET DIR"},
+        help_case{"ruvdist", RUVDIST_PROGRAM, "ruvdist floppy DIST OUT.img"},
+        help_case{"install_sim", sim_program(), "install-sim --drive-c DIR"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+run_result check_floppy(const std::string &floppy) {
+    return run_program({"env", "-u", "RUV_REQUIRE_FREEDOS", "RUV_FREEDOS_FLOPPY=" + floppy,
+                        source_dir() + "/tools/freedos-run", "--check-floppy"},
+                       "/");
+}
+
+TEST(freedos_run, check_floppy_says_where_it_found_the_floppy) {
+    temp_dir dir;
+    write_file(dir / "boot.img", "x");
+    run_result r = check_floppy(dir / "boot.img");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "freedos-run: the FreeDOS boot floppy is " + dir / "boot.img" + "\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(freedos_run, check_floppy_says_where_a_missing_floppy_belongs) {
+    temp_dir dir;
+    run_result r = check_floppy(dir / "boot.img");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(lines_of(r.err).size(), 1u) << r.err;
+    EXPECT_NE(r.err.find("put freedos-boot-1440.img at " + dir / "boot.img"), std::string::npos)
+        << r.err;
+}
+
+// ---- fat-image on a FAT16 volume made with mkfs.fat and filled with mtools ----
+
+std::string mtools(std::vector<std::string> args) {
+    args.insert(args.begin(), {"env", "MTOOLS_SKIP_CHECK=1"});
+    return run_tool(args);
+}
+
+// A FAT16 volume of 2 KB clusters, as freedos-run's drive C.
+std::string fat16_volume(const temp_dir &dir) {
+    std::string image = dir / "c.img";
+    run_tool({"mkfs.fat", "-F", "16", "-s", "4", "-C", image, "16384"});
+    write_file(dir / "config.sys", "FILES=30\r\n");
+    write_file(dir / "driver", driver_bytes(5000, 3));
+    mtools({"mcopy", "-i", image, dir / "config.sys", "::CONFIG.SYS"});
+    mtools({"mmd", "-i", image, "::RUV"});
+    mtools({"mcopy", "-i", image, dir / "driver", "::RUV/QZ5M120A.SYS"});
+    mtools({"mcopy", "-i", image, dir / "config.sys", "::RUV/HIDDEN.TXT"});
+    mtools({"mcopy", "-i", image, dir / "config.sys", "::SYSTEM.TXT"});
+    mtools({"mattrib", "-i", image, "+r", "::CONFIG.SYS"});
+    mtools({"mattrib", "-i", image, "+h", "::RUV/HIDDEN.TXT"});
+    mtools({"mattrib", "-i", image, "+s", "::SYSTEM.TXT"});
+    return image;
+}
+
+mode_t mode_of(const std::string &path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+TEST(fat_image, copies_a_volume_out_with_the_model_s_host_modes) {
+    temp_dir dir;
+    std::string image = fat16_volume(dir);
+    make_dir(dir / "out");
+    run_result r =
+        run_program({build_dir() + "/fat-image", "copy-out", image, "0", dir / "out"}, "/");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_tree(dir / "out"),
+              (std::map<std::string, std::string>{{"CONFIG.SYS", "FILES=30\r\n"},
+                                                  {"RUV/", ""},
+                                                  {"RUV/HIDDEN.TXT", "FILES=30\r\n"},
+                                                  {"RUV/QZ5M120A.SYS", driver_bytes(5000, 3)},
+                                                  {"SYSTEM.TXT", "FILES=30\r\n"}}));
+    EXPECT_EQ(mode_of(dir / "out/CONFIG.SYS"), 0444u);
+    EXPECT_EQ(mode_of(dir / "out/RUV/HIDDEN.TXT"), 01644u);
+    EXPECT_EQ(mode_of(dir / "out/SYSTEM.TXT"), 02644u);
+    EXPECT_EQ(mode_of(dir / "out/RUV/QZ5M120A.SYS"), 0644u);
+}
+
+TEST(fat_image, leaves_exactly_the_free_clusters_asked_for) {
+    temp_dir dir;
+    std::string image = fat16_volume(dir);
+    // mdir writes the thousands apart by a blank.
+    for (auto [clusters, free] : {std::pair<const char *, const char *>{"3", " 6 144 bytes free"},
+                                  {"0", " 0 bytes free"}}) {
+        run_result r =
+            run_program({build_dir() + "/fat-image", "leave-free", image, "0", clusters}, "/");
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::string listing = mtools({"mdir", "-i", image, "::"});
+        EXPECT_NE(listing.find(free), std::string::npos) << free << "\n" << listing;
+    }
+    // The files are still whole.
+    mtools({"mcopy", "-i", image, "::RUV/QZ5M120A.SYS", dir / "back"});
+    EXPECT_TRUE(read_file(dir / "back") == driver_bytes(5000, 3));
+    run_result more = run_program({build_dir() + "/fat-image", "leave-free", image, "0", "1"}, "/");
+    EXPECT_EQ(more.status, 1);
+    EXPECT_EQ(more.err, "fat-image: only 0 free clusters, fewer than 1\n");
+}
+
+TEST(fat_image, refuses_a_name_dos_could_not_have_written) {
+    temp_dir dir;
+    std::string image = fat16_volume(dir);
+    rename_entry(image, "SYSTEM  TXT", "../../PWNED");
+    make_dir(dir / "deep/out");
+    run_result r =
+        run_program({build_dir() + "/fat-image", "copy-out", image, "0", dir / "deep/out"}, "/");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "fat-image: \\../../PW.NED: a path separator in its name\n");
+    EXPECT_FALSE(file_exists(dir / "PW.NED"));
+    EXPECT_FALSE(file_exists(dir / "../PW.NED"));
+}
+
+} // namespace

@@ -1,0 +1,153 @@
+// fat-image: a FAT volume inside a disk image, read and changed through fat_layout.
+//
+//   fat-image leave-free IMAGE OFFSET CLUSTERS
+//       marks free clusters bad, from the top of the FAT down, in every FAT, until CLUSTERS
+//       remain free (DOS allocates from the bottom up, so the low ones stay for the files)
+//   fat-image copy-out IMAGE OFFSET DIR
+//       copies every file and folder of the volume into the empty folder DIR under its DOS name,
+//       with its date and with its attributes in the PC model's host form
+//
+// OFFSET is the volume's first byte in IMAGE (a partition's). Exit status 0 done, 1 when the
+// volume does not allow it (too few free clusters, a name DOS could not have written), 2 on a bad
+// command line or an image that is no FAT volume.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
+#include <vector>
+
+#include "fat_layout.h"
+#include "host_files.h"
+#include "platform/dos.h"
+
+namespace {
+
+const char USAGE[] = "usage: fat-image leave-free IMAGE OFFSET CLUSTERS\n"
+                     "       fat-image copy-out IMAGE OFFSET DIR\n";
+// A FAT16 hard disk of 2 KB clusters holds at most 128 MB.
+const uint64_t IMAGE_LIMIT = 512ull * 1024 * 1024;
+
+int fail(int status, const std::string &text) {
+    std::fprintf(stderr, "fat-image: %s\n", text.c_str());
+    return status;
+}
+
+bool parse_number(const char *text, uint64_t &value) {
+    errno = 0;
+    char *end;
+    unsigned long long v = std::strtoull(text, &end, 10);
+    if (errno || end == text || *end || text[0] == '-') return false;
+    value = v;
+    return true;
+}
+
+std::string write_all(const std::string &path, const std::string &bytes) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return std::strerror(errno);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += (size_t)n;
+    }
+    int failure = done < bytes.size() ? (errno ? errno : ENOSPC) : 0;
+    if (close(fd) != 0 && !failure) failure = errno;
+    return failure ? std::strerror(failure) : "";
+}
+
+int leave_free(const std::string &image, uint64_t offset, const fat_volume &v, uint64_t want) {
+    std::vector<uint32_t> free;
+    for (uint32_t c = 2; c < v.g.cluster_count + 2; c++)
+        if (fat_entry(v.bytes, v.g, c) == FAT_FREE) free.push_back(c);
+    if (free.size() < want)
+        return fail(1, "only " + std::to_string(free.size()) + " free clusters, fewer than " +
+                           std::to_string(want));
+    std::string bytes = v.bytes;
+    for (size_t i = free.size(); i > want; i--)
+        set_fat_entry(bytes, v.g, free[i - 1], FAT_BAD);
+    // Only the FATs change.
+    int fd = open(image.c_str(), O_WRONLY | O_CLOEXEC);
+    size_t length = (size_t)v.g.fat_bytes * v.g.fat_count;
+    bool written = fd >= 0 && pwrite(fd, bytes.data() + v.g.fat_start, length,
+                                     (off_t)(offset + v.g.fat_start)) == (ssize_t)length;
+    if (fd >= 0 && close(fd) != 0) written = false;
+    return written ? 0 : fail(1, image + ": cannot be written (" + std::strerror(errno) + ")");
+}
+
+// Copies one directory's entries into the host folder `dir`; "" or what stopped it.
+std::string copy_directory(const fat_volume &v, uint16_t first_cluster, const std::string &dir,
+                           const std::string &dos_dir, int depth) {
+    if (depth > 32) return dos_dir + ": folders nested deeper than DOS goes";
+    std::vector<fat_named_entry> entries;
+    std::string problem = read_directory(v, first_cluster, entries);
+    if (!problem.empty()) return dos_dir + ": " + problem;
+    std::vector<std::string> seen;
+    for (const fat_named_entry &n : entries) {
+        const fat_dir_entry &e = n.entry;
+        if (e.attrib & ATTR_VOLUME) continue;
+        std::string name = dos_name_of(e.name11);
+        std::string where = dos_dir + printable_name(name);
+        problem = name_problem(e.name11);
+        if (!problem.empty()) return where + ": " + problem;
+        for (const std::string &s : seen)
+            if (s == e.name11) return where + ": a second entry of this name";
+        seen.push_back(e.name11);
+        std::string host = dir + "/" + name;
+        bool folder = e.attrib & DOS_ATTR_DIRECTORY;
+        if (folder) {
+            if (mkdir(host.c_str(), 0700) != 0)
+                return where + ": cannot be made (" + std::strerror(errno) + ")";
+            problem = copy_directory(v, e.first_cluster, host, where + "\\", depth + 1);
+            if (!problem.empty()) return problem;
+        } else {
+            std::string bytes;
+            problem = read_file_bytes(v, e, bytes);
+            if (!problem.empty()) return where + ": " + problem;
+            problem = write_all(host, bytes);
+            if (!problem.empty()) return where + ": cannot be written (" + problem + ")";
+        }
+        struct utimbuf times;
+        times.actime = times.modtime = host_time_of(e.date, e.time);
+        utime(host.c_str(), &times);
+        chmod(host.c_str(), host_mode_of(e.attrib, folder));
+    }
+    return "";
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && args[0] == "--help") {
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
+    uint64_t offset = 0;
+    if (args.size() != 4 || (args[0] != "leave-free" && args[0] != "copy-out") ||
+        !parse_number(args[2].c_str(), offset))
+        return fail(2, "bad command line (see --help)");
+    std::string bytes;
+    std::string problem = read_regular_file(args[1], IMAGE_LIMIT, bytes);
+    if (!problem.empty()) return fail(2, args[1] + ": " + problem);
+    if (offset >= bytes.size()) return fail(2, args[1] + ": no volume at offset " + args[2]);
+    fat_volume v;
+    problem = open_volume(bytes.substr(offset), v);
+    if (!problem.empty()) return fail(2, args[1] + ": " + problem);
+
+    if (args[0] == "leave-free") {
+        uint64_t want = 0;
+        if (!parse_number(args[3].c_str(), want)) return fail(2, "bad number of clusters");
+        return leave_free(args[1], offset, v, want);
+    }
+    struct stat st;
+    if (stat(args[3].c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return fail(2, args[3] + ": not a folder");
+    problem = copy_directory(v, 0, args[3], "\\", 0);
+    return problem.empty() ? 0 : fail(1, problem);
+}
