@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "logo/attr_palette.h"
+
 int screen_level(uint8_t byte) {
-    return byte >= 0xFA ? 3 : byte >= 0xC0 ? 2 : byte >= 0x80 ? 1 : 0;
+    return ega_intensity(byte);
 }
 
 uint8_t level_value(int level) {
