@@ -221,7 +221,7 @@ TEST_P(logo_input, is_refused_in_one_line_naming_the_file) {
 
 INSTANTIATE_TEST_SUITE_P(, logo_input,
                          testing::Values(refusal{"wider_than_the_screen", "641x10", 1},
-                                         refusal{"taller_than_the_screen", "10x480", 1},
+                                         refusal{"taller_than_the_screen", "10x481", 1},
                                          refusal{"not_a_png", nullptr, 1}),
                          [](const auto &info) { return std::string(info.param.name); });
 

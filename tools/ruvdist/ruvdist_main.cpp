@@ -6,10 +6,11 @@
 #include "commands.h"
 
 static const char USAGE[] =
-    "usage: ruvdist logo IN.png OUT.bmp [--preview SCREEN.png]\n"
+    "usage: ruvdist logo IN.png OUT.bmp [--dither] [--background #RRGGBB] [--preview SCREEN.png]\n"
     "       ruvdist check DIST\n"
     "       ruvdist floppy DIST OUT.img [--size 360|720|1200|1440]\n"
-    "logo:   a PNG of at most 640x479 into the logo bitmap RUVLOGO.BMP\n"
+    "logo:   a PNG of at most 640x479 (of 640x480 the bottom row is dropped) into the logo\n"
+    "        bitmap RUVLOGO.BMP\n"
     "check:  the installer on the PC model for each DOS version, from a folder or a floppy image\n"
     "floppy: the distribution folder, checked, as a floppy image (default 1440 KB), its files\n"
     "        in the order of their names\n";
