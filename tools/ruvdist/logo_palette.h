@@ -1,17 +1,17 @@
 // The choice of the logo's 16 palette entries among the 64 colours that the screen shows, and
-// of the entry that each colour of the picture takes.
+// of the entry that each colour of the picture takes. Near means near as a person sees it
+// (seen_distance: a change of hue counts three times a change of lightness).
 //
 // Every colour of the picture starts at the showable colour nearest to it, so that a picture in
-// at most 16 showable colours comes through exactly and small noise changes nothing. When the
-// picture needs more than 16 showable colours, the entries go to the background and to those
-// that take the most off the summed squared error, and the rest take the nearest entry. While
-// entries are free, a group of colours that share an entry is cut in two (2-means): where it
-// parts two flat colours (grey 808080h and silver C0C0C0h, which both lie nearest to AAAAAAh, or
-// a dark disc on a black background), the part that moves takes the free showable colour nearest
-// to it, a change of hue counting three times a change of lightness; where it parts the halves of
-// a wide spread (a gradient across one showable colour), it takes a further step of the spread in
-// the same hue, if one is free. Flat colours that still share an entry when none is free are the
-// merges, which are reported; so are showable colours left without an entry.
+// at most 16 showable colours comes through exactly, small noise changes nothing and a ramp
+// takes the showable colours along its way in its own hue. When the picture needs more than 16
+// showable colours, the entries go to the background and to those that take the most off the
+// summed distance, and the rest take the nearest entry. While entries are free, a group of
+// colours that share an entry is cut in two (2-means) where that parts two flat colours that
+// stand apart (grey 808080h and silver C0C0C0h, which both lie nearest to AAAAAAh, or a dark
+// disc on a black background): one part takes the free showable colour nearest to it. Flat
+// colours that still share an entry when none is free are the merges, which are reported; so
+// are showable colours left without an entry.
 #pragma once
 #include <map>
 #include <vector>
