@@ -268,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(whole_screen_case{"of_640x479", 479, ""},
                     whole_screen_case{"of_640x480_without_its_bottom_row", 480,
                                       "dropped: the bottom row, row 479; the screen shows 479 "
-                                      "rows of the picture, below its row 0\n"}),
+                                      "rows of a picture, below screen row 0\n"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Counts in words that agree with them.

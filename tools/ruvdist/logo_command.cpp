@@ -121,7 +121,7 @@ void report_moves(std::vector<move> moves) {
             rest += moves[i].pixels;
     }
     if (moves.size() > REPORTED_LINES)
-        std::printf("moved: %s more to the nearest entry, %s\n",
+        std::printf("moved: %s more, %s\n",
                     counted((long)(moves.size() - REPORTED_LINES), "colour", "colours").c_str(),
                     counted(rest, "pixel", "pixels").c_str());
     if (moves.empty()) std::printf("moved: nothing; every pixel keeps its colour\n");
@@ -246,8 +246,8 @@ int make_logo(const logo_request &r) {
         "background: entry 0, %s, also around and above the picture%s\n", hex(background).c_str(),
         r.background_given ? (", as --background " + hex(r.background) + " asks").c_str() : "");
     if (drawn_height != p.height)
-        std::printf("dropped: the bottom row, row %d; the screen shows %d rows of the picture, "
-                    "below its row 0\n",
+        std::printf("dropped: the bottom row, row %d; the screen shows %d rows of a picture, "
+                    "below screen row 0\n",
                     drawn_height - 1, (int)SCREEN_ROWS);
     if (width != p.width)
         std::printf("filled: width %d to %d with the background, %s on the right\n", p.width, width,
