@@ -237,7 +237,10 @@ int make_logo(const logo_request &r) {
     std::ofstream file(r.out, std::ios::binary | std::ios::trunc);
     file << bmp;
     file.close();
-    if (!file) return refuse(r.out, "cannot be written");
+    if (!file) {
+        std::remove(r.out.c_str()); // a bitmap cut short would show half a logo
+        return refuse(r.out, "cannot be written");
+    }
 
     std::printf("%s: %dx%d, %s used, from %s (%dx%d)\n", r.out.c_str(), width, p.height,
                 counted((long)palette.entries.size(), "palette entry", "palette entries").c_str(),
