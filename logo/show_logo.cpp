@@ -1,17 +1,9 @@
 #include "show_logo.h"
 #include "attr_palette.h"
 #include "installer/run_state.h"
+#include "logo_file.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
-
-enum : int16_t {
-    HEADER_SIZE = 118, // file header, information header, 16 palette entries; pixels follow
-    WIDTH_OFFSET = 18,
-    HEIGHT_OFFSET = 22,
-    PALETTE_OFFSET = 54, // entry i: blue, green, red, reserved at 54 + 4i
-    SCREEN_WIDTH = 640,
-    SCREEN_HEIGHT = 480,
-};
 
 // Drawing state of the one call.
 static int logo_handle;
@@ -21,13 +13,7 @@ static uint16_t read_pos;   // index in io_buffer of the byte that supplies the 
 // first byte of the last chunk that delivered data. Nothing more is read from the file.
 static bool file_ended;
 // After the end of the file: a screen row of that pixel, both nibbles of every byte.
-static uint8_t fill_row[SCREEN_WIDTH / 2];
-
-static int32_t header_long(int16_t offset) {
-    const uint8_t *p = io_buffer + offset;
-    return (int32_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 |
-                     (uint32_t)p[3] << 24);
-}
+static uint8_t fill_row[LOGO_SCREEN_WIDTH / 2];
 
 // Reads the next chunk when the last one is used up. False after a read error.
 static bool refill_if_needed() {
@@ -84,38 +70,37 @@ static bool skip_pixels(int16_t pixels) {
 // first pixel that needs it.
 static void draw_pixels(int16_t row_length, int16_t height) {
     if (row_length <= 0) return;
-    int16_t visible_width = row_length < SCREEN_WIDTH ? row_length : (int16_t)SCREEN_WIDTH;
+    int16_t visible_width =
+        row_length < LOGO_SCREEN_WIDTH ? row_length : (int16_t)LOGO_SCREEN_WIDTH;
     for (int16_t y = height; y > 0; y--) {
-        if (y >= SCREEN_HEIGHT) {
+        if (y >= LOGO_SCREEN_HEIGHT) {
             if (file_ended)
-                y = SCREEN_HEIGHT; // nothing left to pass over: go on at row 479
+                y = LOGO_SCREEN_HEIGHT; // nothing left to pass over: go on at row 479
             else if (!skip_pixels(row_length))
                 return;
             continue;
         }
         if (!draw_row(y, visible_width)) return;
-        if (row_length > SCREEN_WIDTH && !skip_pixels(row_length - SCREEN_WIDTH)) return;
+        if (row_length > LOGO_SCREEN_WIDTH && !skip_pixels(row_length - LOGO_SCREEN_WIDTH)) return;
     }
 }
 
 static void load_palette() {
-    for (uint8_t i = 0; i < 16; i++) {
-        const uint8_t *entry = io_buffer + PALETTE_OFFSET + 4 * i;
-        set_attr_palette(i, entry[2], entry[1], entry[0]);
+    for (uint8_t i = 0; i < LOGO_PALETTE_ENTRIES; i++) {
+        const uint8_t *entry = io_buffer + LOGO_PALETTE_OFFSET + LOGO_PALETTE_ENTRY_SIZE * i;
+        set_attr_palette(i, entry[LOGO_ENTRY_RED], entry[LOGO_ENTRY_GREEN], entry[LOGO_ENTRY_BLUE]);
     }
 }
 
 void show_logo() {
     logo_handle = handle_open("ruvlogo.bmp", O_READ | O_BINARY);
     if (logo_handle < 0) return;
-    if (handle_read(logo_handle, io_buffer, HEADER_SIZE) != HEADER_SIZE) {
+    if (handle_read(logo_handle, io_buffer, LOGO_HEADER_SIZE) != LOGO_HEADER_SIZE) {
         handle_close(logo_handle);
         return;
     }
-    // An odd width gets one more column; only the low 16 bits of each, signed, are used.
-    int32_t width = header_long(WIDTH_OFFSET);
-    int16_t row_length = (int16_t)((uint32_t)width + (uint32_t)(width % 2));
-    int16_t height = (int16_t)header_long(HEIGHT_OFFSET);
+    int16_t row_length = logo_row_length(logo_long(io_buffer + LOGO_WIDTH_OFFSET));
+    int16_t height = logo_row_count(logo_long(io_buffer + LOGO_HEIGHT_OFFSET));
 
     initgraph(&graph_driver, &graph_mode, "");
     if (graph_result() == GR_OK) {

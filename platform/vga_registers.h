@@ -1,4 +1,5 @@
-// VGA ports and register indexes used by the graphics kernel, the palette loader and the model.
+// The VGA's ports and register indexes: every part that reaches the adapter, in INSTALL.COM, in
+// the PC model or in the tools, takes them from here.
 #pragma once
 #include <stdint.h>
 

@@ -53,6 +53,7 @@ endif()
 
 add_executable(write-logo-fuzz-seeds write_fuzz_seeds.cpp logo_fuzz_seeds.cpp logo_reference.cpp)
 target_compile_options(write-logo-fuzz-seeds PRIVATE ${HOST_WARNINGS})
+target_include_directories(write-logo-fuzz-seeds PRIVATE ${CMAKE_SOURCE_DIR})
 
 # A fixed number of runs from a fixed seed: the same inputs every time.
 add_test(NAME logo.fuzz

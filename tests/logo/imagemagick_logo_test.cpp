@@ -66,12 +66,13 @@ TEST_P(imagemagick_bitmap, screen_shows_the_image) {
     temp_dir dir;
     std::string file = magick_bmp(dir, c.width, c.height);
     // What the reader assumes of the file must hold for ImageMagick's.
-    ASSERT_EQ(get_long(file, 10), 118u) << "pixel data offset";
-    ASSERT_EQ((uint8_t)file[28], 4) << "bits per pixel";
-    ASSERT_EQ(get_long(file, 18), (uint32_t)c.width);
-    ASSERT_EQ(get_long(file, 22), (uint32_t)c.height);
+    ASSERT_EQ(get_long(file, LOGO_DATA_OFFSET_OFFSET), (uint32_t)LOGO_HEADER_SIZE)
+        << "pixel data offset";
+    ASSERT_EQ((uint8_t)file[LOGO_BITS_OFFSET], 4) << "bits per pixel";
+    ASSERT_EQ(get_long(file, LOGO_WIDTH_OFFSET), (uint32_t)c.width);
+    ASSERT_EQ(get_long(file, LOGO_HEIGHT_OFFSET), (uint32_t)c.height);
     size_t row_bytes = ((size_t)c.width + 7) / 8 * 4;
-    ASSERT_EQ(file.size(), 118 + row_bytes * c.height);
+    ASSERT_EQ(file.size(), LOGO_HEADER_SIZE + row_bytes * c.height);
     std::set<int> used;
     for (int row = 0; row < c.height; row++)
         for (int x = 0; x < c.width; x++)
@@ -92,9 +93,10 @@ TEST_P(imagemagick_bitmap, screen_shows_the_image) {
                     return false;
         return true;
     };
-    const uint8_t *entry0 = (const uint8_t *)file.data() + 54;
-    const uint8_t background[3] = {on_screen(entry0[2]), on_screen(entry0[1]),
-                                   on_screen(entry0[0])};
+    const uint8_t *entry0 = (const uint8_t *)file.data() + LOGO_PALETTE_OFFSET;
+    const uint8_t background[3] = {on_screen(entry0[LOGO_ENTRY_RED]),
+                                   on_screen(entry0[LOGO_ENTRY_GREEN]),
+                                   on_screen(entry0[LOGO_ENTRY_BLUE])};
     int drawn_width = c.width + c.width % 2;
     int shown_rows = std::min(c.height, SCREEN_H - 1);
     if (c.kind == layout::sheared) {
@@ -110,7 +112,8 @@ TEST_P(imagemagick_bitmap, screen_shows_the_image) {
     if (c.kind == layout::fill_column) {
         // Column `width` comes from the low nibble of the last byte of each file row.
         for (int y = 1; y <= c.height; y++) {
-            uint8_t last = (uint8_t)file[118 + (size_t)(c.height - y) * row_bytes + row_bytes - 1];
+            uint8_t last = (uint8_t)
+                file[LOGO_HEADER_SIZE + (size_t)(c.height - y) * row_bytes + row_bytes - 1];
             EXPECT_EQ(screen_pixel(*run.screen, c.width, y), last & 0x0F) << "row y = " << y;
         }
     }

@@ -47,12 +47,12 @@ int low(const std::string &data, size_t at) {
 // A file whose header says what ImageMagick would not: another signature, 8 bits a pixel,
 // RLE compression, the pixel data elsewhere, two colours used.
 std::string odd_header_fields(std::string file) {
-    file[0] = 'X';
-    file[1] = 'Y';
-    set_long(file, 10, 200);
-    file[28] = 8;
-    set_long(file, 30, 2);
-    set_long(file, 46, 2);
+    file[LOGO_SIGNATURE_OFFSET] = 'X';
+    file[LOGO_SIGNATURE_OFFSET + 1] = 'Y';
+    set_long(file, LOGO_DATA_OFFSET_OFFSET, 200);
+    file[LOGO_BITS_OFFSET] = 8;
+    set_long(file, LOGO_COMPRESSION_OFFSET, 2);
+    set_long(file, LOGO_COLOURS_USED_OFFSET, 2);
     return file;
 }
 

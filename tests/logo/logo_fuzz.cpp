@@ -21,14 +21,15 @@ logo_fuzz_input logo_fuzz_decode(const uint8_t *data, size_t size) {
     uint16_t a = (uint16_t)(seed[0] | seed[1] << 8), b = (uint16_t)(seed[2] | seed[3] << 8);
     input.file.assign((const char *)data + std::min<size_t>(5, size), (const char *)data + size);
     int headers = select & 3;
-    if (headers != 0 && input.file.size() < LOGO_HEADER) input.file.resize(LOGO_HEADER, '\0');
-    if ((select & 0x40) && input.file.size() > LOGO_HEADER) {
-        std::string pixels = input.file.substr(LOGO_HEADER);
+    if (headers != 0 && input.file.size() < LOGO_HEADER_SIZE)
+        input.file.resize(LOGO_HEADER_SIZE, '\0');
+    if ((select & 0x40) && input.file.size() > LOGO_HEADER_SIZE) {
+        std::string pixels = input.file.substr(LOGO_HEADER_SIZE);
         size_t want = 30000 + (size_t)a * 7 % 40000;
         std::string repeated;
         while (repeated.size() < want)
             repeated += pixels;
-        input.file = input.file.substr(0, LOGO_HEADER) + repeated.substr(0, want);
+        input.file = input.file.substr(0, LOGO_HEADER_SIZE) + repeated.substr(0, want);
     }
     int32_t width = 0, height = 0;
     if (headers == 1) {
@@ -42,8 +43,8 @@ logo_fuzz_input logo_fuzz_decode(const uint8_t *data, size_t size) {
         height = EDGES[b % EDGE_COUNT];
     }
     if (headers != 0) {
-        set_long(input.file, 18, (uint32_t)width);
-        set_long(input.file, 22, (uint32_t)height);
+        set_long(input.file, LOGO_WIDTH_OFFSET, (uint32_t)width);
+        set_long(input.file, LOGO_HEIGHT_OFFSET, (uint32_t)height);
     }
     int fault = (select >> 2) & 15;
     if (fault >= 12) input.fail_call = fault - 10;
@@ -85,8 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         std::fprintf(stderr,
                      "logo step differs from the reference (width %d, height %d, %zu bytes, "
                      "failing call %ld):\n%s",
-                     (int32_t)get_long(header, 18), (int32_t)get_long(header, 22),
-                     input.file.size(), input.fail_call, report.c_str());
+                     (int32_t)get_long(header, LOGO_WIDTH_OFFSET),
+                     (int32_t)get_long(header, LOGO_HEIGHT_OFFSET), input.file.size(),
+                     input.fail_call, report.c_str());
         std::abort();
     }
     return 0;

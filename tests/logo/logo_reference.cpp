@@ -34,22 +34,23 @@ uint32_t get_long(const std::string &file, size_t offset) {
 
 std::string make_logo(int32_t width, int32_t height, const std::string &pixels,
                       const logo_palette &palette) {
-    std::string file(LOGO_HEADER, '\0');
-    file[0] = 'B';
-    file[1] = 'M';
-    set_long(file, 2, (uint32_t)(LOGO_HEADER + pixels.size()));
-    set_long(file, 10, LOGO_HEADER);
-    set_long(file, 14, 40);
-    set_long(file, 18, (uint32_t)width);
-    set_long(file, 22, (uint32_t)height);
-    file[26] = 1; // planes
-    file[28] = 4; // bits per pixel
-    set_long(file, 34, (uint32_t)pixels.size());
-    set_long(file, 46, 16);
-    for (int i = 0; i < 16; i++) {
-        file[54 + 4 * i] = (char)palette[i][2];
-        file[54 + 4 * i + 1] = (char)palette[i][1];
-        file[54 + 4 * i + 2] = (char)palette[i][0];
+    std::string file(LOGO_HEADER_SIZE, '\0');
+    file[LOGO_SIGNATURE_OFFSET] = 'B';
+    file[LOGO_SIGNATURE_OFFSET + 1] = 'M';
+    set_long(file, LOGO_FILE_SIZE_OFFSET, (uint32_t)(LOGO_HEADER_SIZE + pixels.size()));
+    set_long(file, LOGO_DATA_OFFSET_OFFSET, LOGO_HEADER_SIZE);
+    set_long(file, LOGO_INFO_SIZE_OFFSET, LOGO_INFO_HEADER_SIZE);
+    set_long(file, LOGO_WIDTH_OFFSET, (uint32_t)width);
+    set_long(file, LOGO_HEIGHT_OFFSET, (uint32_t)height);
+    file[LOGO_PLANES_OFFSET] = 1;
+    file[LOGO_BITS_OFFSET] = 4;
+    set_long(file, LOGO_DATA_SIZE_OFFSET, (uint32_t)pixels.size());
+    set_long(file, LOGO_COLOURS_USED_OFFSET, LOGO_PALETTE_ENTRIES);
+    for (int i = 0; i < LOGO_PALETTE_ENTRIES; i++) {
+        size_t entry = LOGO_PALETTE_OFFSET + LOGO_PALETTE_ENTRY_SIZE * (size_t)i;
+        file[entry + LOGO_ENTRY_BLUE] = (char)palette[i][2];
+        file[entry + LOGO_ENTRY_GREEN] = (char)palette[i][1];
+        file[entry + LOGO_ENTRY_RED] = (char)palette[i][0];
     }
     return file + pixels;
 }
@@ -72,12 +73,12 @@ uint8_t quantised_colour(uint8_t red, uint8_t green, uint8_t blue) {
 }
 
 int16_t logo_row_length(const std::string &file) {
-    int32_t width = (int32_t)get_long(file, 18);
+    int32_t width = (int32_t)get_long(file, LOGO_WIDTH_OFFSET);
     return (int16_t)(uint16_t)((uint32_t)width + (uint32_t)(width % 2));
 }
 
 int16_t logo_row_count(const std::string &file) {
-    return (int16_t)(uint16_t)get_long(file, 22);
+    return (int16_t)(uint16_t)get_long(file, LOGO_HEIGHT_OFFSET);
 }
 
 // Open, header read and the checks before graphics mode. False when graphics mode is not
@@ -86,12 +87,14 @@ static bool enters_graphics(const std::string &file, long fail_call, logo_frame 
     frame.calls = 1; // the open
     if (fail_call == 1) return false;
     frame.calls = 3; // the header read and the close
-    if (fail_call == 2 || file.size() < (size_t)LOGO_HEADER) return false;
+    if (fail_call == 2 || file.size() < (size_t)LOGO_HEADER_SIZE) return false;
     frame.graphics = true;
     frame.pixels.assign((size_t)SCREEN_W * SCREEN_H, 0);
-    for (int i = 0; i < 16; i++) {
-        const uint8_t *entry = (const uint8_t *)file.data() + 54 + 4 * i;
-        frame.palette[i] = quantised_colour(entry[2], entry[1], entry[0]);
+    for (int i = 0; i < LOGO_PALETTE_ENTRIES; i++) {
+        const uint8_t *entry =
+            (const uint8_t *)file.data() + LOGO_PALETTE_OFFSET + LOGO_PALETTE_ENTRY_SIZE * i;
+        frame.palette[i] = quantised_colour(entry[LOGO_ENTRY_RED], entry[LOGO_ENTRY_GREEN],
+                                            entry[LOGO_ENTRY_BLUE]);
     }
     return true;
 }
@@ -99,9 +102,9 @@ static bool enters_graphics(const std::string &file, long fail_call, logo_frame 
 logo_frame literal_logo(const std::string &file, long fail_call) {
     logo_frame frame;
     if (!enters_graphics(file, fail_call, frame)) return frame;
-    std::vector<uint8_t> io_buffer(file.begin(), file.begin() + LOGO_HEADER);
+    std::vector<uint8_t> io_buffer(file.begin(), file.begin() + LOGO_HEADER_SIZE);
     io_buffer.resize(LOGO_CHUNK);
-    size_t file_pos = LOGO_HEADER;
+    size_t file_pos = LOGO_HEADER_SIZE;
     long reads = 0;
     bool file_ended = false;
     auto put_pixel = [&](int16_t x, int16_t y, uint8_t colour) {
@@ -156,8 +159,8 @@ static long chunks_for(long long bytes) {
 logo_frame expected_logo(const std::string &file, long fail_call) {
     logo_frame frame;
     if (!enters_graphics(file, fail_call, frame)) return frame;
-    const uint8_t *data = (const uint8_t *)file.data() + LOGO_HEADER;
-    long long data_size = (long long)file.size() - LOGO_HEADER;
+    const uint8_t *data = (const uint8_t *)file.data() + LOGO_HEADER_SIZE;
+    long long data_size = (long long)file.size() - LOGO_HEADER_SIZE;
     long long row_length = logo_row_length(file), height = logo_row_count(file);
     if (row_length <= 0 || height <= 0) return frame;
     long long wanted = row_length * height / 2; // bytes of pixel data the rows take

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "logo/logo_file.h"
+
 enum : int {
-    LOGO_HEADER = 118,
     LOGO_CHUNK = 30720, // the size of io_buffer
     SCREEN_W = 640,
     SCREEN_H = 480,
@@ -22,7 +23,7 @@ using logo_palette = std::array<rgb_entry, 16>;
 // every register, with components taken from the edges of the four intensity ranges.
 const logo_palette &test_palette();
 
-// The 118-byte header (a standard BMP header for a 4-bit, uncompressed picture) and `pixels`.
+// The header (a standard BMP header for a 4-bit, uncompressed picture) and `pixels`.
 std::string make_logo(int32_t width, int32_t height, const std::string &pixels,
                       const logo_palette &palette = test_palette());
 // `count` bytes of pixel data with no period short of 251 bytes: byte i is (i * 7 + i / 251).

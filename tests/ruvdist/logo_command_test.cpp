@@ -3,61 +3,31 @@
 // the report says what was changed.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
-#include "dist_fixtures.h"
+#include "logo/logo_file.h"
+#include "logo_fixtures.h"
 
 namespace {
 
 uint32_t get_long(const std::string &f, size_t at) {
-    return (uint8_t)f[at] | (uint8_t)f[at + 1] << 8 | (uint8_t)f[at + 2] << 16 |
-           (uint32_t)(uint8_t)f[at + 3] << 24;
+    return logo_long((const uint8_t *)f.data() + at);
 }
 
-// A 4-bit BMP's palette entries (0xRRGGBB) and its pixels' indices, rows from the top.
-struct bmp_pixels {
-    int width, height;
-    uint32_t palette[16];
-    std::vector<uint8_t> index;
-};
-bmp_pixels decode(const std::string &f) {
-    bmp_pixels b;
-    b.width = (int)get_long(f, 18);
-    b.height = (int)get_long(f, 22);
-    for (int i = 0; i < 16; i++)
-        b.palette[i] = get_long(f, 54 + 4 * (size_t)i) & 0xFFFFFF;
-    int row_bytes = (b.width + 7) / 8 * 4;
-    for (int y = 0; y < b.height; y++)
-        for (int x = 0; x < b.width; x++) {
-            uint8_t byte = (uint8_t)f[118 + (size_t)(b.height - 1 - y) * row_bytes + x / 2];
-            b.index.push_back(x % 2 ? byte & 15 : byte >> 4);
-        }
-    return b;
-}
-
-uint32_t distance2(uint32_t a, uint32_t b) {
-    uint32_t sum = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        int d = (int)(a >> shift & 0xFF) - (int)(b >> shift & 0xFF);
-        sum += (uint32_t)(d * d);
+// How far apart two colours look: the squared difference, with the change of hue (what is left
+// of it when its mean over the channels is taken away) counted three times; times three.
+long seen_distance(uint32_t a, uint32_t b) {
+    long d[3], sum = 0, squares = 0;
+    for (int k = 0; k < 3; k++) {
+        d[k] = (long)(a >> (8 * k) & 0xFF) - (long)(b >> (8 * k) & 0xFF);
+        sum += d[k];
+        squares += d[k] * d[k];
     }
-    return sum;
-}
-
-// The screen that the installer leaves: rows of `shown` from screen row 1, the rest `background`.
-void expect_screen(const rgb_pixels &screen, const rgb_pixels &shown, uint32_t background) {
-    ASSERT_EQ(screen.width, 640);
-    ASSERT_EQ(screen.height, 480);
-    int wrong = 0;
-    for (int y = 0; y < 480; y++)
-        for (int x = 0; x < 640; x++) {
-            bool inside = y >= 1 && y <= shown.height && x < shown.width;
-            uint32_t want = inside ? shown.at(x, y - 1) : background;
-            if (screen.at(x, y) != want && wrong++ < 5)
-                ADD_FAILURE() << "screen (" << x << ", " << y << ") is " << std::hex
-                              << screen.at(x, y) << ", not " << want;
-        }
-    EXPECT_EQ(wrong, 0);
+    double mean = sum / 3.0, hue = 0;
+    for (long v : d)
+        hue += (v - mean) * (v - mean);
+    return std::lround(3 * (squares + 2 * hue));
 }
 
 TEST(logo, showable_colours_come_through_exactly_and_the_width_is_filled) {
@@ -74,13 +44,15 @@ TEST(logo, showable_colours_come_through_exactly_and_the_width_is_filled) {
     EXPECT_NE(r.out.find("background: entry 0, #0000AA"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("moved: nothing"), std::string::npos) << r.out;
 
+    EXPECT_EQ(last_line(r.out), "in all: none of the 36120 pixels moved");
+
     std::string bmp = read_file(dir / "RUVLOGO.BMP");
-    ASSERT_EQ(bmp.size(), 118u + 152 * 120);
-    EXPECT_EQ(bmp.substr(0, 2), "BM");
-    EXPECT_EQ(get_long(bmp, 10), 118u);
-    EXPECT_EQ(get_long(bmp, 18), 304u);
-    EXPECT_EQ(get_long(bmp, 22), 120u);
-    EXPECT_EQ(get_long(bmp, 28) & 0xFFFF, 4u);
+    ASSERT_EQ(bmp.size(), LOGO_HEADER_SIZE + 152u * 120);
+    EXPECT_EQ(bmp.substr(LOGO_SIGNATURE_OFFSET, 2), "BM");
+    EXPECT_EQ(get_long(bmp, LOGO_DATA_OFFSET_OFFSET), (uint32_t)LOGO_HEADER_SIZE);
+    EXPECT_EQ(get_long(bmp, LOGO_WIDTH_OFFSET), 304u);
+    EXPECT_EQ(get_long(bmp, LOGO_HEIGHT_OFFSET), 120u);
+    EXPECT_EQ(get_long(bmp, LOGO_BITS_OFFSET) & 0xFFFF, 4u);
 
     // What a viewer shows, and what the screen shows of it: the drawn picture, filled.
     rgb_pixels in = read_picture(dir / "in.png");
@@ -110,6 +82,8 @@ TEST(logo, other_colours_move_to_the_nearest_showable_and_are_reported) {
     EXPECT_NE(r.out.find("moved: #000080 to #0000AA, 2272 pixels\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("moved: #F8F8F8 to #FFFFFF, 800 pixels\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("filled"), std::string::npos) << r.out;
+    EXPECT_EQ(last_line(r.out),
+              "in all: 3072 of 3072 pixels moved, none by more than 42 in a channel (of 255)");
 
     rgb_pixels shown = read_picture(dir / "in.png");
     for (int y = 0; y < 48; y++)
@@ -143,6 +117,7 @@ TEST(logo, small_noise_changes_nothing) {
     EXPECT_TRUE(read_file(dir / "clean.bmp") == read_file(dir / "noisy.bmp"));
 }
 
+// Each pixel takes the entry that looks nearest to it.
 TEST(logo, many_colours_take_the_nearest_of_sixteen_showable_ones) {
     temp_dir dir;
     convert({"-size", "64x64", "xc:", "-channel", "R", "-fx", "i/w", "-channel", "G", "-fx", "j/h",
@@ -151,7 +126,7 @@ TEST(logo, many_colours_take_the_nearest_of_sixteen_showable_ones) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("16 palette entries used"), std::string::npos) << r.out;
 
-    bmp_pixels b = decode(read_file(dir / "logo.bmp"));
+    bmp_pixels b = decode_bmp(read_file(dir / "logo.bmp"));
     std::set<uint32_t> shown;
     for (uint32_t entry : b.palette) {
         for (int shift = 0; shift <= 16; shift += 8) {
@@ -166,9 +141,9 @@ TEST(logo, many_colours_take_the_nearest_of_sixteen_showable_ones) {
     for (int y = 0; y < 64; y++)
         for (int x = 0; x < 64; x++) {
             uint32_t c = in.at(x, y);
-            uint32_t taken = distance2(c, screen_colour(b.palette[b.index[(size_t)y * 64 + x]]));
+            long taken = seen_distance(c, b.shown(x, y));
             for (uint32_t entry : b.palette)
-                ASSERT_LE(taken, distance2(c, screen_colour(entry))) << x << ", " << y;
+                ASSERT_LE(taken, seen_distance(c, screen_colour(entry))) << x << ", " << y;
         }
 }
 
@@ -221,21 +196,124 @@ TEST_P(logo_input, is_refused_in_one_line_naming_the_file) {
 
 INSTANTIATE_TEST_SUITE_P(, logo_input,
                          testing::Values(refusal{"wider_than_the_screen", "641x10", 1},
-                                         refusal{"taller_than_the_screen", "10x480", 1},
+                                         refusal{"taller_than_the_screen", "10x481", 1},
                                          refusal{"not_a_png", nullptr, 1}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST(logo, takes_the_whole_screen_of_640x479) {
+// The corners of the picture in colours of their own, so that the screen shows them only when
+// they are drawn: entry 0 alone would fill the screen with the background.
+struct whole_screen_case {
+    const char *name;
+    int height;         // of the picture: 479, or 480, which loses its bottom row
+    const char *notice; // "" or the line that says so
+};
+void PrintTo(const whole_screen_case &c, std::ostream *out) {
+    *out << c.name;
+}
+
+class whole_screen : public testing::TestWithParam<whole_screen_case> {};
+
+TEST_P(whole_screen, is_drawn_corner_to_corner) {
+    const whole_screen_case &c = GetParam();
     temp_dir dir;
-    convert({"-size", "640x479", "xc:#AA5500", "PNG24:" + dir / "in.png"});
+    int bottom = c.height - 1;
+    // The bottom row of 640x480 in red, which must never reach the screen.
+    convert({"-size",
+             "640x" + std::to_string(c.height),
+             "xc:#0000AA",
+             "+antialias",
+             "-fill",
+             "#FF5555",
+             "-draw",
+             "rectangle 0," + std::to_string(bottom) + " 639," + std::to_string(bottom),
+             "-fill",
+             "#FFFF55",
+             "-draw",
+             "point 0,0",
+             "-fill",
+             "#55FF55",
+             "-draw",
+             "point 639,0",
+             "-fill",
+             "#FFFFFF",
+             "-draw",
+             "point 0,478",
+             "-fill",
+             "#AA0000",
+             "-draw",
+             "point 639,478",
+             "PNG24:" + dir / "in.png"});
     run_result r =
         run_ruvdist({"logo", dir / "in.png", dir / "logo.bmp", "--preview", dir / "s.png"});
     ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("logo.bmp: 640x479, "), std::string::npos) << r.out;
+    if (*c.notice)
+        EXPECT_NE(r.out.find(c.notice), std::string::npos) << r.out;
+    else
+        EXPECT_EQ(r.out.find("dropped"), std::string::npos) << r.out;
+
+    rgb_pixels shown = read_picture(dir / "in.png");
+    shown.height = 479;
+    shown.rgb.resize(640 * 479 * 3);
     rgb_pixels screen = read_picture(dir / "s.png");
-    for (int y = 0; y < 480; y += 479)
-        for (int x = 0; x < 640; x += 639)
-            EXPECT_EQ(screen.at(x, y), 0xAA5500u) << x << ", " << y;
+    expect_screen(screen, shown, 0x0000AA);
+    EXPECT_EQ(screen.at(0, 1), 0xFFFF55u);
+    EXPECT_EQ(screen.at(639, 1), 0x55FF55u);
+    EXPECT_EQ(screen.at(0, 479), 0xFFFFFFu);
+    EXPECT_EQ(screen.at(639, 479), 0xAA0000u);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    , whole_screen,
+    testing::Values(whole_screen_case{"of_640x479", 479, ""},
+                    whole_screen_case{"of_640x480_without_its_bottom_row", 480,
+                                      "dropped: the bottom row, row 479; the screen shows 479 "
+                                      "rows of a picture, below screen row 0\n"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Counts in words that agree with them.
+struct wording_case {
+    const char *name;
+    std::vector<std::string> drawing; // convert's arguments before the output
+    std::vector<std::string> lines;   // lines of the report, each in full
+};
+void PrintTo(const wording_case &c, std::ostream *out) {
+    *out << c.name;
+}
+
+class logo_wording : public testing::TestWithParam<wording_case> {};
+
+TEST_P(logo_wording, counts_agree_with_their_nouns) {
+    const wording_case &c = GetParam();
+    temp_dir dir;
+    std::vector<std::string> args = c.drawing;
+    args.push_back("PNG24:" + dir / "in.png");
+    convert(args);
+    run_result r = run_ruvdist({"logo", "in.png", "l.bmp"}, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> lines = lines_of(r.out);
+    for (const std::string &line : c.lines)
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
+            << "no line \"" << line << "\" in\n"
+            << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , logo_wording,
+    testing::Values(
+        wording_case{"one_of_each",
+                     {"-size", "7x1", "xc:#000080"},
+                     {"l.bmp: 8x1, 1 palette entry used, from in.png (7x1)",
+                      "filled: width 7 to 8 with the background, 1 column on the right",
+                      "moved: #000080 to #0000AA, 7 pixels",
+                      "in all: 7 of 7 pixels moved, none by more than 42 in a channel (of 255)"}},
+        wording_case{"two_of_each",
+                     {"-size", "6x1", "xc:#0000AA", "-fill", "#F8F8F8", "-draw", "point 3,0"},
+                     {"l.bmp: 8x1, 2 palette entries used, from in.png (6x1)",
+                      "filled: width 6 to 8 with the background, 2 columns on the right",
+                      "moved: #F8F8F8 to #FFFFFF, 1 pixel",
+                      "in all: 1 of 6 pixels moved, none by more than 7 in a channel (of 255)"}}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(logo, a_bad_command_line_gives_status_2) {
     for (std::vector<std::string> args : {std::vector<std::string>{"logo"},

@@ -1,71 +1,66 @@
 #include "logo_bmp.h"
 
-static uint32_t get_long(const std::string &f, size_t at) {
-    return (uint8_t)f[at] | (uint8_t)f[at + 1] << 8 | (uint8_t)f[at + 2] << 16 |
-           (uint32_t)(uint8_t)f[at + 3] << 24;
-}
-static uint16_t get_word(const std::string &f, size_t at) {
-    return (uint16_t)((uint8_t)f[at] | (uint8_t)f[at + 1] << 8);
-}
-
 bool read_logo_header(const std::string &file, logo_header &h) {
     if (file.size() < LOGO_HEADER_SIZE) return false;
-    h.signature = file.substr(0, 2);
-    h.data_offset = get_long(file, 10);
-    h.info_size = get_long(file, 14);
-    h.width = (int32_t)get_long(file, 18);
-    h.height = (int32_t)get_long(file, 22);
-    h.planes = get_word(file, 26);
-    h.bits = get_word(file, 28);
-    h.compression = get_long(file, 30);
-    for (int i = 0; i < 16; i++) {
-        size_t at = 54 + 4 * (size_t)i;
-        h.palette[i] = {(uint8_t)file[at + 2], (uint8_t)file[at + 1], (uint8_t)file[at]};
+    const uint8_t *f = (const uint8_t *)file.data();
+    h.signature = file.substr(LOGO_SIGNATURE_OFFSET, 2);
+    h.data_offset = (uint32_t)logo_long(f + LOGO_DATA_OFFSET_OFFSET);
+    h.info_size = (uint32_t)logo_long(f + LOGO_INFO_SIZE_OFFSET);
+    h.width = logo_long(f + LOGO_WIDTH_OFFSET);
+    h.height = logo_long(f + LOGO_HEIGHT_OFFSET);
+    h.planes = logo_word(f + LOGO_PLANES_OFFSET);
+    h.bits = logo_word(f + LOGO_BITS_OFFSET);
+    h.compression = (uint32_t)logo_long(f + LOGO_COMPRESSION_OFFSET);
+    for (int i = 0; i < LOGO_PALETTE_ENTRIES; i++) {
+        const uint8_t *entry = f + LOGO_PALETTE_OFFSET + LOGO_PALETTE_ENTRY_SIZE * i;
+        h.palette[i] = {entry[LOGO_ENTRY_RED], entry[LOGO_ENTRY_GREEN], entry[LOGO_ENTRY_BLUE]};
     }
     return true;
 }
 
 int16_t installer_row_length(const logo_header &h) {
-    return (int16_t)(h.width + h.width % 2);
+    return logo_row_length(h.width);
 }
 
 int16_t installer_row_count(const logo_header &h) {
-    return (int16_t)h.height;
+    return logo_row_count(h.height);
 }
 
-static void put_long(std::string &f, uint32_t value) {
+static void put_long(std::string &f, size_t at, uint32_t value) {
     for (int i = 0; i < 4; i++)
-        f += (char)(value >> (8 * i));
+        f[at + i] = (char)(value >> (8 * i));
 }
-static void put_word(std::string &f, uint16_t value) {
-    f += (char)value;
-    f += (char)(value >> 8);
+static void put_word(std::string &f, size_t at, uint16_t value) {
+    f[at] = (char)value;
+    f[at + 1] = (char)(value >> 8);
 }
 
 std::string make_logo_bmp(int width, int height, const rgb (&palette)[16],
                           const std::vector<uint8_t> &pixels) {
     uint32_t data_size = (uint32_t)(width / 2 * height);
-    std::string f = "BM";
-    put_long(f, LOGO_HEADER_SIZE + data_size);
-    put_long(f, 0);
-    put_long(f, LOGO_HEADER_SIZE);
-    put_long(f, 40);
-    put_long(f, (uint32_t)width);
-    put_long(f, (uint32_t)height);
-    put_word(f, 1); // planes
-    put_word(f, 4); // bits a pixel
-    put_long(f, 0); // no compression
-    put_long(f, data_size);
-    put_long(f, 2835); // 72 dots an inch
-    put_long(f, 2835);
-    put_long(f, 16); // colours used
-    put_long(f, 16); // important colours
-    for (const rgb &c : palette) {
-        f += (char)c.b;
-        f += (char)c.g;
-        f += (char)c.r;
-        f += '\0';
+    std::string f(LOGO_HEADER_SIZE, '\0');
+    f[LOGO_SIGNATURE_OFFSET] = 'B';
+    f[LOGO_SIGNATURE_OFFSET + 1] = 'M';
+    put_long(f, LOGO_FILE_SIZE_OFFSET, LOGO_HEADER_SIZE + data_size);
+    put_long(f, LOGO_DATA_OFFSET_OFFSET, LOGO_HEADER_SIZE);
+    put_long(f, LOGO_INFO_SIZE_OFFSET, LOGO_INFO_HEADER_SIZE);
+    put_long(f, LOGO_WIDTH_OFFSET, (uint32_t)width);
+    put_long(f, LOGO_HEIGHT_OFFSET, (uint32_t)height);
+    put_word(f, LOGO_PLANES_OFFSET, 1);
+    put_word(f, LOGO_BITS_OFFSET, 4);
+    put_long(f, LOGO_COMPRESSION_OFFSET, 0);
+    put_long(f, LOGO_DATA_SIZE_OFFSET, data_size);
+    put_long(f, LOGO_X_RESOLUTION_OFFSET, 2835); // 72 dots an inch
+    put_long(f, LOGO_Y_RESOLUTION_OFFSET, 2835);
+    put_long(f, LOGO_COLOURS_USED_OFFSET, LOGO_PALETTE_ENTRIES);
+    put_long(f, LOGO_IMPORTANT_COLOURS_OFFSET, LOGO_PALETTE_ENTRIES);
+    for (int i = 0; i < LOGO_PALETTE_ENTRIES; i++) {
+        size_t entry = LOGO_PALETTE_OFFSET + LOGO_PALETTE_ENTRY_SIZE * (size_t)i;
+        f[entry + LOGO_ENTRY_RED] = (char)palette[i].r;
+        f[entry + LOGO_ENTRY_GREEN] = (char)palette[i].g;
+        f[entry + LOGO_ENTRY_BLUE] = (char)palette[i].b;
     }
+    f.reserve(LOGO_HEADER_SIZE + data_size);
     for (int row = height - 1; row >= 0; row--)
         for (int x = 0; x < width; x += 2) {
             size_t at = (size_t)row * width + x;

@@ -1,18 +1,16 @@
-// The logo bitmap RUVLOGO.BMP as the installer reads it: a 118-byte header (file header,
-// 40-byte information header, sixteen palette entries), then 4-bit pixels from offset 118,
-// rows from the bottom, each row `width` rounded up to even pixels long with no padding. Its rows
-// land on screen rows H down to 1; row 0 and everything beside and below show entry 0.
+// The logo bitmap RUVLOGO.BMP (its layout in logo/logo_file.h) read into its header fields, and
+// written as a standard 4-bit BMP whose rows the installer reads alike.
 #pragma once
 #include <stdint.h>
 #include <string>
 #include <vector>
 
+#include "logo/logo_file.h"
 #include "screen_colours.h"
 
 enum : int {
-    LOGO_HEADER_SIZE = 118,
-    SCREEN_WIDTH = 640,
-    SCREEN_ROWS = 479, // rows 1 to 479 take picture rows; row 0 is never drawn
+    SCREEN_WIDTH = LOGO_SCREEN_WIDTH,
+    SCREEN_ROWS = LOGO_SHOWN_ROWS, // rows 1 to 479 take picture rows; row 0 is never drawn
 };
 
 struct logo_header {

@@ -1,4 +1,5 @@
-// A PNG file as 8-bit RGBA pixels, through libpng.
+// A PNG file as 8-bit RGBA pixels, through libpng. The samples are taken as they stand in the
+// file, with no gamma conversion; 16-bit samples are scaled to 8 bits, rounded (5555h is 55h).
 #pragma once
 #include <stdint.h>
 #include <string>
@@ -9,5 +10,13 @@ struct picture {
     std::vector<uint8_t> rgba; // rows from the top, 4 bytes a pixel
 };
 
-// "" on success, else why the file could not be read.
-std::string read_png(const std::string &path, picture &out);
+enum class png_outcome {
+    read,
+    refused,   // `problem` says why (one line)
+    too_large, // the header declares more than max_width x max_height: `out` has only the size
+};
+
+// Reads a regular file only; its size is taken from the header and checked before anything is
+// decoded.
+png_outcome read_png(const std::string &path, int max_width, int max_height, picture &out,
+                     std::string &problem);

@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "logo/attr_palette.h"
+
 int screen_level(uint8_t byte) {
-    return byte >= 0xFA ? 3 : byte >= 0xC0 ? 2 : byte >= 0x80 ? 1 : 0;
+    return ega_intensity(byte);
 }
 
 uint8_t level_value(int level) {
@@ -31,9 +33,20 @@ rgb shown_colour(const rgb &bytes) {
             level_value(screen_level(bytes.b))};
 }
 
+long seen_distance(const rgb &a, const rgb &b) {
+    long dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b, sum = dr + dg + db;
+    return 9 * (dr * dr + dg * dg + db * db) - 2 * sum * sum;
+}
+
 rgb nearest_showable(const rgb &c) {
-    return {level_value(nearest_level(c.r)), level_value(nearest_level(c.g)),
-            level_value(nearest_level(c.b))};
+    rgb best; // black
+    for (int r = 0; r < 4; r++)
+        for (int g = 0; g < 4; g++)
+            for (int b = 0; b < 4; b++) {
+                rgb s = {level_value(r), level_value(g), level_value(b)};
+                if (seen_distance(c, s) < seen_distance(c, best)) best = s;
+            }
+    return best;
 }
 
 rgb palette_bytes_for(const rgb &shown) {
