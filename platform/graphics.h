@@ -37,8 +37,9 @@ int16_t graph_result();
 void put_pixel(int16_t x, int16_t y, int16_t colour);
 // Sets `count` pixels of row y from column x on to packed colours: two a byte, the high nibble
 // the left pixel, pixel 0 in the high nibble of pixels[0]. The screen becomes what put_pixel
-// would make of each of them (positions off the screen ignored, every other pixel kept); the
-// whole video-memory bytes among them are written plane by plane.
+// would make of each of them (positions off the screen ignored, every other pixel kept). From an
+// even x, the whole video-memory bytes among them are written plane by plane; a row from an odd
+// x, whose pixels straddle the packed bytes, goes pixel by pixel.
 void put_row(int16_t x, int16_t y, const uint8_t *pixels, int16_t count);
 // Sets the saved video mode again; without graphics mode it only sets the result to -1.
 void close_graph();
