@@ -7,6 +7,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "host_files.h"
 #include "known_installers.h"
 #include "sim_floppy.h"
 #include "sim_machine.h"
@@ -141,14 +142,10 @@ static void note_other_installer(const sim_options &options) {
     std::string problem = "none in the distribution";
     for (const sim_entry &e : sim_list(options.current_dir)) {
         if (e.dos_name != "INSTALL.COM" || e.directory) continue;
-        std::FILE *file = std::fopen((options.current_dir + "/" + e.host_name).c_str(), "rb");
         std::string bytes;
-        char chunk[4096];
-        size_t got;
-        while (file && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0 && bytes.size() < 65536)
-            bytes.append(chunk, got);
-        if (file) std::fclose(file);
-        problem = file ? installer_identity_problem(bytes) : "cannot be read";
+        // A COM program fits one 64 KB segment.
+        problem = read_regular_file(options.current_dir + "/" + e.host_name, 65536, bytes);
+        if (problem.empty()) problem = installer_identity_problem(bytes);
         break;
     }
     if (!problem.empty())

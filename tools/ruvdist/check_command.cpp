@@ -6,23 +6,17 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <sys/stat.h>
 
 #include "commands.h"
 #include "dist_findings.h"
 #include "dist_floppy.h"
 #include "dos_runs.h"
+#include "host_files.h"
 #include "installer/texts.h"
 #include "installer_rules.h"
 #include "model_runs.h"
 
 namespace {
-
-std::string upper(std::string s) {
-    for (char &c : s)
-        if (c >= 'a' && c <= 'z') c = (char)(c - 'a' + 'A');
-    return s;
-}
 
 std::vector<std::string> lines_of(const std::string &text) {
     std::vector<std::string> lines;
@@ -230,15 +224,10 @@ std::string parse(const std::vector<std::string> &args, check_options &options) 
         } else if (args[i] == "--config") {
             if (i + 1 >= args.size()) return "--config needs a file: the CONFIG.SYS of drive C";
             const std::string &file = args[++i];
-            struct stat st;
-            if (stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-                return "--config " + file + ": not a file";
-            if (st.st_size > 1024 * 1024)
-                return "--config " + file + ": " + std::to_string(st.st_size) +
-                       " bytes; a CONFIG.SYS of more than 1 MB is none that DOS reads";
-            std::ifstream in(file, std::ios::binary);
-            std::string bytes((std::istreambuf_iterator<char>(in)), {});
-            if (!in && !in.eof()) return "--config " + file + ": cannot be read";
+            std::string bytes;
+            // No CONFIG.SYS that DOS reads comes near 1 MB.
+            std::string why = read_regular_file(file, 1024 * 1024, bytes);
+            if (!why.empty()) return "--config " + file + ": " + why;
             options.config_sys = bytes;
         } else if (args[i].rfind("--", 0) == 0) {
             return "unknown option '" + args[i] + "' for check";

@@ -37,12 +37,6 @@ scratch_dir::~scratch_dir() {
     remove_tree(path_);
 }
 
-static std::string upper(std::string s) {
-    for (char &c : s)
-        if (c >= 'a' && c <= 'z') c = (char)(c - 'a' + 'A');
-    return s;
-}
-
 std::string read_bytes(const std::string &path) {
     std::string bytes;
     return read_regular_file(path, FLOPPY_IMAGE_LIMIT, bytes).empty() ? bytes : "";

@@ -2,8 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,13 +41,6 @@ std::string last_line(std::string text) {
 }
 
 [[noreturn]] void run_child(const dos_request &request, const std::string &dir) {
-    int out = open((dir + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open((dir + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int none = open("/dev/null", O_RDONLY);
-    if (out < 0 || err < 0 || none < 0) _exit(127);
-    dup2(none, 0);
-    dup2(out, 1);
-    dup2(err, 2);
     std::string version = std::to_string(request.major) + "." + std::to_string(request.minor);
     std::string drive_c = dir + "/c", program_out = dir + "/out";
     setenv("RUV_FREEDOS_FLOPPY", freedos_floppy().c_str(), 1);

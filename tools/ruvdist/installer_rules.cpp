@@ -4,12 +4,12 @@
 
 #include "installer/texts.h"
 
-static std::string lower(std::string s) {
+std::string lower(std::string s) {
     for (char &c : s)
         if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
     return s;
 }
-static std::string upper(std::string s) {
+std::string upper(std::string s) {
     for (char &c : s)
         if (c >= 'a' && c <= 'z') c = (char)(c - 'a' + 'A');
     return s;

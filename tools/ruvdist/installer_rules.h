@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+// DOS's case: A-Z and a-z only, every other byte kept.
+std::string upper(std::string text);
+std::string lower(std::string text);
+
 // A row of the version decision, with the version that check runs for it.
 struct dos_row {
     std::string label; // as the check's table shows it

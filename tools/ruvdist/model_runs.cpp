@@ -41,13 +41,6 @@ drive_tree read_drive_tree(const std::string &root) {
 
 // In the child: the installer ends the process itself, with the run's status.
 [[noreturn]] static void run_child(const model_request &request, const std::string &dir) {
-    int out = open((dir + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open((dir + "/err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int none = open("/dev/null", O_RDONLY);
-    if (out < 0 || err < 0 || none < 0) _exit(127);
-    dup2(none, 0);
-    dup2(out, 1);
-    dup2(err, 2);
     sim_options options;
     options.drive_c = dir + "/c";
     options.current_dir = request.dist_dir;
@@ -78,6 +71,13 @@ void run_side_by_side(const std::string &tag,
         if (configs[i]) std::ofstream(dir + "/c/CONFIG.SYS", std::ios::binary) << *configs[i];
         pid_t pid = fork();
         if (pid == 0) {
+            int out = open((dir + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int err = open((dir + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int none = open("/dev/null", O_RDONLY);
+            if (out < 0 || err < 0 || none < 0) _exit(127);
+            dup2(none, 0);
+            dup2(out, 1);
+            dup2(err, 2);
             child(i, dir);
             _exit(127);
         }
@@ -101,8 +101,8 @@ std::vector<model_outcome> run_on_model(const std::vector<model_request> &reques
         [&](size_t i, const std::string &dir) { run_child(requests[i], dir); },
         [&](size_t i, const std::string &dir, int status) {
             outcomes[i].status = status;
-            outcomes[i].out = read_bytes(dir + "/out");
-            outcomes[i].err = read_bytes(dir + "/err");
+            outcomes[i].out = read_bytes(dir + "/stdout");
+            outcomes[i].err = read_bytes(dir + "/stderr");
             outcomes[i].config_sys = read_bytes(dir + "/c/CONFIG.SYS");
             outcomes[i].drive_c = read_drive_tree(dir + "/c");
         });

@@ -15,7 +15,8 @@ drive_tree read_drive_tree(const std::string &root);
 
 // Runs side by side, one child process each: run i gets a scratch folder DIR with a fresh drive C,
 // DIR/c, that holds `configs[i]` as CONFIG.SYS when there is one. `child(i, DIR)` is the child's
-// work and must end the process; `collect(i, DIR, status)` follows for each run once all have
+// work, with no standard input and its standard output and error in DIR/stdout and DIR/stderr;
+// it must end the process; `collect(i, DIR, status)` follows for each run once all have
 // ended, `status` the child's exit status or -1. The scratch folders go afterwards.
 void run_side_by_side(const std::string &tag,
                       const std::vector<std::optional<std::string>> &configs,
