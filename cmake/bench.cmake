@@ -19,7 +19,7 @@ add_dos_com(insttime_com OUTPUT INSTTIME.COM
             platform/dos/ports.cpp)
 set(per_pixel_install_sources ${STEP_SOURCES})
 list(REMOVE_ITEM per_pixel_install_sources logo/show_logo.cpp)
-add_dos_com(instpix_com OUTPUT INSTPIX.COM
+add_dos_com(instpix_com OUTPUT INSTPIX.COM KNOWN "the benchmark build INSTPIX.COM"
     SOURCES ${per_pixel_install_sources} bench/per_pixel_install.cpp bench/per_pixel_row.cpp
             ${PLATFORM_COMMON_SOURCES} ${DOS_BACKEND_SOURCES}
     OBJECTS per_pixel_logo)

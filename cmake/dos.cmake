@@ -18,11 +18,13 @@ function(add_dos_objects NAME)
     target_include_directories(${NAME} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/platform/dos)
 endfunction()
 
-# add_dos_com(NAME OUTPUT file SOURCES ... [DEFINITIONS ...] [OBJECTS library ...]):
+# add_dos_com(NAME OUTPUT file SOURCES ... [DEFINITIONS ...] [OBJECTS library ...]
+#             [KNOWN "what it is"]):
 # ${CMAKE_BINARY_DIR}/file from the sources and the objects of add_dos_objects libraries; the
-# startup (platform/dos/crt0.S) must be among them.
+# startup (platform/dos/crt0.S) must be among them. KNOWN makes it one of the programs that
+# install-sim and ruvdist know by their bytes (cmake/known_installers.cmake), in the order made.
 function(add_dos_com NAME)
-    cmake_parse_arguments(PARSE_ARGV 1 COM "" "OUTPUT" "SOURCES;DEFINITIONS;OBJECTS")
+    cmake_parse_arguments(PARSE_ARGV 1 COM "" "OUTPUT;KNOWN" "SOURCES;DEFINITIONS;OBJECTS")
     add_dos_objects(${NAME}_objects SOURCES ${COM_SOURCES} DEFINITIONS ${COM_DEFINITIONS})
     set(objects $<TARGET_OBJECTS:${NAME}_objects>)
     foreach(library ${COM_OBJECTS})
@@ -34,6 +36,10 @@ function(add_dos_com NAME)
         DEPENDS ${NAME}_objects ${COM_OBJECTS} ${objects} ${DOS_LINKER_SCRIPT}
         COMMAND_EXPAND_LISTS VERBATIM)
     add_custom_target(${NAME} ALL DEPENDS ${image})
+    if(COM_KNOWN)
+        set_property(GLOBAL APPEND PROPERTY RUV_KNOWN_PROGRAMS "${COM_OUTPUT}|${COM_KNOWN}|${image}")
+        set_property(GLOBAL APPEND PROPERTY RUV_KNOWN_TARGETS ${NAME})
+    endif()
 endfunction()
 
 set(DOS_BACKEND_SOURCES
@@ -47,10 +53,12 @@ set(DOS_BACKEND_SOURCES
     platform/dos/screen_dump.cpp
     platform/dos/runtime.cpp)
 
-add_dos_com(install_com OUTPUT INSTALL.COM
+# The installer comes first among the known programs: it is the one the PC model runs.
+add_dos_com(install_com OUTPUT INSTALL.COM KNOWN "the installer"
     SOURCES ${STEP_SOURCES} ${PLATFORM_COMMON_SOURCES} ${DOS_BACKEND_SOURCES})
 # The test build: the screen is saved to C:\SCREEN.DMP before graphics mode is left.
 add_dos_com(instdump_com OUTPUT INSTDUMP.COM
+    KNOWN "the test build INSTDUMP.COM, which leaves C:\\\\SCREEN.DMP on drive C"
     SOURCES ${STEP_SOURCES} ${PLATFORM_COMMON_SOURCES} ${DOS_BACKEND_SOURCES}
     DEFINITIONS SCREEN_DUMP)
 # The companion program of the sample distribution.

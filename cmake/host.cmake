@@ -1,4 +1,5 @@
-# install-sim: the installer on the model of a DOS PC (platform/sim).
+# install-sim: the installer on the model of a DOS PC (platform/sim), over the host tools'
+# libraries (host/), which the model, ruvdist and fat-image share.
 find_package(PNG REQUIRED)
 
 set(HOST_WARNINGS -Wall -Wextra)
@@ -12,20 +13,26 @@ set(PC_MODEL_SOURCES
     platform/sim/sim_find.cpp
     platform/sim/sim_vga.cpp
     platform/sim/sim_png.cpp
-    platform/sim/fat_layout.cpp
-    platform/sim/host_files.cpp
-    platform/sim/sim_floppy.cpp)
+    platform/sim/sim_dist.cpp)
+
+# The FAT module, the floppy reader and the careful reading of host files.
+set(HOST_IO_SOURCES host/fat_layout.cpp host/host_files.cpp host/floppy_image.cpp)
+add_library(host_io STATIC ${HOST_IO_SOURCES})
+target_include_directories(host_io PUBLIC ${CMAKE_SOURCE_DIR})
+target_compile_options(host_io PUBLIC ${HOST_WARNINGS} ${SANITIZER_FLAGS})
+target_link_options(host_io PUBLIC ${SANITIZER_FLAGS})
+
 add_library(pc_model STATIC ${PLATFORM_COMMON_SOURCES} ${PC_MODEL_SOURCES})
 target_include_directories(pc_model PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/platform/sim)
 target_compile_options(pc_model PUBLIC ${HOST_WARNINGS} ${SANITIZER_FLAGS})
 target_link_options(pc_model PUBLIC ${SANITIZER_FLAGS})
-target_link_libraries(pc_model PUBLIC PNG::PNG)
+target_link_libraries(pc_model PUBLIC host_io PNG::PNG)
 
 add_library(installer_steps STATIC ${STEP_SOURCES})
 target_link_libraries(installer_steps PUBLIC pc_model)
 
 add_executable(install-sim platform/sim/sim_main.cpp)
-target_link_libraries(install-sim PRIVATE installer_steps)
+target_link_libraries(install-sim PRIVATE installer_steps known_installers)
 set_target_properties(install-sim PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 # vga-dump-png: the DOS test build's screen dump as a PNG.

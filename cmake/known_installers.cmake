@@ -1,19 +1,15 @@
-# The DOS programs that install-sim and ruvdist know by their bytes (platform/sim/
-# known_installers.h): INSTALL.COM, the installer they model, and the test builds, which are told
-# apart from it by name when a distribution ships one of them.
+# The DOS programs that install-sim and ruvdist know by their bytes (host/known_installers.h):
+# those that add_dos_com was given KNOWN for, INSTALL.COM, the installer they model, first, then
+# the test builds, which are told apart from it by name when a distribution ships one of them.
 set(KNOWN_INSTALLERS_CPP ${CMAKE_BINARY_DIR}/generated/known_installers_data.cpp)
-set(known_items "")
+get_property(known_items GLOBAL PROPERTY RUV_KNOWN_PROGRAMS)
+get_property(known_targets GLOBAL PROPERTY RUV_KNOWN_TARGETS)
 set(known_files "")
-set(known_targets "")
-if(BUILD_DOS)
-    set(known_items
-        "INSTALL.COM|the installer|${CMAKE_BINARY_DIR}/INSTALL.COM"
-        "INSTDUMP.COM|the test build INSTDUMP.COM, which leaves C:\\\\SCREEN.DMP on drive C|${CMAKE_BINARY_DIR}/INSTDUMP.COM"
-        "INSTPIX.COM|the benchmark build INSTPIX.COM|${CMAKE_BINARY_DIR}/INSTPIX.COM")
-    set(known_files ${CMAKE_BINARY_DIR}/INSTALL.COM ${CMAKE_BINARY_DIR}/INSTDUMP.COM
-        ${CMAKE_BINARY_DIR}/INSTPIX.COM)
-    set(known_targets install_com instdump_com instpix_com)
-endif()
+foreach(item IN LISTS known_items)
+    string(REPLACE "|" ";" fields "${item}")
+    list(GET fields 2 path)
+    list(APPEND known_files ${path})
+endforeach()
 # The items go to the script as one argument, joined by "!".
 string(REPLACE ";" "!" known_items "${known_items}")
 add_custom_command(OUTPUT ${KNOWN_INSTALLERS_CPP}
@@ -21,4 +17,5 @@ add_custom_command(OUTPUT ${KNOWN_INSTALLERS_CPP}
             -P ${CMAKE_SOURCE_DIR}/cmake/embed_installers.cmake
     DEPENDS ${CMAKE_SOURCE_DIR}/cmake/embed_installers.cmake ${known_files} ${known_targets}
     VERBATIM)
-target_sources(pc_model PRIVATE platform/sim/known_installers.cpp ${KNOWN_INSTALLERS_CPP})
+add_library(known_installers STATIC host/known_installers.cpp ${KNOWN_INSTALLERS_CPP})
+target_link_libraries(known_installers PUBLIC host_io)

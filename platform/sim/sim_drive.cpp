@@ -18,7 +18,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include "fat_layout.h"
+#include "host/fat_layout.h"
 #include "platform/dos.h"
 #include "sim_machine.h"
 

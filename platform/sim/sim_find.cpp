@@ -2,7 +2,7 @@
 // matches names.
 #include <cstring>
 
-#include "fat_layout.h"
+#include "host/fat_layout.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
 #include "sim_machine.h"

@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "fat_layout.h"
+#include "host/fat_layout.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
 #include "sim_machine.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "host_files.h"
-#include "known_installers.h"
-#include "sim_floppy.h"
+#include "host/host_files.h"
+#include "host/known_installers.h"
+#include "sim_dist.h"
 #include "sim_machine.h"
 
 extern "C" void program_entry();

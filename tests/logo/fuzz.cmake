@@ -17,7 +17,8 @@ if(LOGO_FUZZ_CLANGXX)
         tests/support/harness.cpp
         ${STEP_SOURCES}
         ${PLATFORM_COMMON_SOURCES}
-        ${PC_MODEL_SOURCES})
+        ${PC_MODEL_SOURCES}
+        ${HOST_IO_SOURCES})
     set(logo_fuzz_flags
         -std=c++17 -g -O1 -fno-omit-frame-pointer
         -fsanitize=address,undefined -fno-sanitize-recover=all

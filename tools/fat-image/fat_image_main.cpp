@@ -21,8 +21,8 @@
 #include <utime.h>
 #include <vector>
 
-#include "fat_layout.h"
-#include "host_files.h"
+#include "host/fat_layout.h"
+#include "host/host_files.h"
 #include "platform/dos.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "dist_findings.h"
 #include "dist_floppy.h"
 #include "dos_runs.h"
-#include "host_files.h"
+#include "host/host_files.h"
 #include "installer/texts.h"
 #include "installer_rules.h"
 #include "model_runs.h"

@@ -6,7 +6,7 @@
 
 #include "dist_floppy.h"
 #include "installer_rules.h"
-#include "known_installers.h"
+#include "host/known_installers.h"
 #include "logo_bmp.h"
 
 namespace {

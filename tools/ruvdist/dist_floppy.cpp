@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "host_files.h"
+#include "host/host_files.h"
 #include "platform/dos.h"
 
 std::string floppy_files_of(const distribution &dist, const floppy_format &format,

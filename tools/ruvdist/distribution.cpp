@@ -10,8 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "fat_layout.h"
-#include "host_files.h"
+#include "host/fat_layout.h"
+#include "host/host_files.h"
 #include "installer_rules.h"
 #include "platform/dos.h"
 #include "sim_machine.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "sim_floppy.h"
+#include "host/floppy_image.h"
 
 // A fresh folder under TMPDIR, removed with its contents at destruction. Throws
 // std::runtime_error with one line when there can be none.

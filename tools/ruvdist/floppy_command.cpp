@@ -14,7 +14,7 @@
 #include "dist_findings.h"
 #include "dist_floppy.h"
 #include "floppy_writer.h"
-#include "host_files.h"
+#include "host/host_files.h"
 #include "platform/dos.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "fat_layout.h"
+#include "host/fat_layout.h"
 
 struct floppy_format {
     int kilobytes; // 360, 720, 1200, 1440

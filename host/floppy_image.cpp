@@ -1,19 +1,17 @@
 // Reading a FAT12 floppy image through fat_layout: the boot sector's BIOS parameter block, the
 // first FAT and the root directory. Long names (VFAT) are kept beside the short name they belong
 // to; DOS itself sees only the short name.
-#include "sim_floppy.h"
+#include "floppy_image.h"
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
 
-#include "fat_layout.h"
-#include "host_files.h"
+#include "host/fat_layout.h"
+#include "host/host_files.h"
 #include "platform/dos.h"
 
 std::string read_floppy(const std::string &path, floppy_image &image) {
@@ -103,46 +101,6 @@ std::string extract_floppy(const floppy_image &image, const std::string &dir) {
         times.actime = times.modtime = host_time_of(e.date, e.time);
         utime(host.c_str(), &times);
         chmod(host.c_str(), mode);
-    }
-    return "";
-}
-
-static std::string scratch_folder;
-
-static void remove_scratch_folder() {
-    remove_tree(scratch_folder);
-}
-
-std::string sim_use_distribution(const std::string &path, sim_options &options,
-                                 std::vector<std::string> &notes) {
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) return "no such folder or file";
-    options.dir_order.clear();
-    if (S_ISDIR(st.st_mode)) {
-        char resolved[PATH_MAX];
-        if (!realpath(path.c_str(), resolved)) return "no such folder or file";
-        options.current_dir = resolved;
-        return "";
-    }
-    floppy_image image;
-    std::string problem = read_floppy(path, image);
-    if (!problem.empty()) return problem;
-    std::string folder;
-    problem = make_scratch_folder("install-sim", folder);
-    if (!problem.empty()) return problem + " for the image's files";
-    if (scratch_folder.empty())
-        std::atexit(remove_scratch_folder);
-    else
-        remove_scratch_folder(); // an earlier --dist
-    scratch_folder = folder;
-    problem = extract_floppy(image, scratch_folder);
-    if (!problem.empty()) return problem;
-    options.current_dir = scratch_folder;
-    for (const floppy_entry &e : image.root) {
-        if (e.usable())
-            options.dir_order.push_back(e.dos_name);
-        else
-            notes.push_back(printable_name(e.dos_name) + ": " + left_out_reason(e));
     }
     return "";
 }

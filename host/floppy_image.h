@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "sim_machine.h"
-
 // The largest floppy, 2.88 MB: a larger file is no floppy image and is not read.
 enum : uint32_t { FLOPPY_IMAGE_LIMIT = 2880 * 1024 };
 
@@ -43,11 +41,5 @@ std::string read_floppy(const std::string &path, floppy_image &image);
 // reads them (fat_layout's host modes). "" or a problem.
 std::string extract_floppy(const floppy_image &image, const std::string &dir);
 
-// install-sim's distribution: a folder (its files in the model's name order) or a floppy image
-// (its usable files taken into a scratch folder that goes away when the process ends, seen in
-// the image's directory order). Sets `current_dir` and `dir_order`; "" or what is wrong. Entries
-// that the model leaves out are said in `notes`, one line each: the name, printable, and why.
-std::string sim_use_distribution(const std::string &path, sim_options &options,
-                                 std::vector<std::string> &notes);
 // Why the model leaves out an entry of an image; "" for a usable one.
 std::string left_out_reason(const floppy_entry &e);

@@ -1,6 +1,6 @@
 // The FAT file system as DOS lays it out on a disk: the boot sector's BIOS parameter block, the
 // file allocation table (12 or 16 bits an entry), the 32-byte directory entry with its DOS date
-// and time, and the attributes. The floppy reader (sim_floppy), ruvdist's floppy writer and the
+// and time, and the attributes. The floppy reader (floppy_image), ruvdist's floppy writer and the
 // fat-image tool all go through this one description; it also holds the one mapping between DOS
 // attributes and the host file modes in which the PC model keeps them.
 #pragma once
