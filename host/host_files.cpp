@@ -75,6 +75,34 @@ std::string make_scratch_folder(const std::string &tag, std::string &path) {
     return "";
 }
 
+std::string write_file_whole(const std::string &path, const std::string &bytes) {
+    size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string temp = folder + (slash == std::string::npos ? "/." : ".") + base + ".XXXXXX";
+    int fd = mkstemp(temp.data());
+    if (fd < 0) return system_error("cannot be written in its folder");
+    std::string problem;
+    size_t done = 0;
+    while (problem.empty() && done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) problem = system_error("cannot be written");
+        if (n > 0) done += (size_t)n;
+    }
+    // A new file is as a created one: readable by all, writable by its owner, less the umask.
+    mode_t mask = umask(0);
+    umask(mask);
+    if (problem.empty() && fchmod(fd, 0666 & ~mask) != 0)
+        problem = system_error("cannot be written");
+    if (problem.empty() && fsync(fd) != 0) problem = system_error("cannot be written");
+    if (close(fd) != 0 && problem.empty()) problem = system_error("cannot be written");
+    if (problem.empty() && rename(temp.c_str(), path.c_str()) != 0)
+        problem = system_error("cannot take its name");
+    if (!problem.empty()) unlink(temp.c_str());
+    return problem;
+}
+
 void remove_tree(const std::string &path) {
     namespace fs = std::filesystem;
     std::error_code ignored;
