@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sys/stat.h>
 
+#include "host/printable.h"
 #include "platform/dos.h"
 
 namespace {
@@ -39,16 +40,6 @@ enum : uint32_t { FAT12_CLUSTERS = 4085, FAT16_CLUSTERS = 65525 };
 
 bool power_of_two(uint32_t v) {
     return v && !(v & (v - 1));
-}
-
-std::string trimmed(const std::string &s) {
-    size_t end = s.find_last_not_of(' ');
-    return end == std::string::npos ? "" : s.substr(0, end + 1);
-}
-
-std::string hex_byte(uint8_t c) {
-    const char *digits = "0123456789ABCDEF";
-    return std::string("\\x") + digits[c >> 4] + digits[c & 15];
 }
 
 } // namespace
@@ -146,16 +137,45 @@ uint32_t cluster_offset(const fat_geometry &g, uint32_t cluster) {
     return g.data_start + (cluster - 2) * g.cluster_bytes;
 }
 
+bool fat_chain_end(uint16_t entry) {
+    return entry >= 0xFFF8;
+}
+
 std::string cluster_chain(const std::string &v, const fat_geometry &g, uint32_t first,
                           uint32_t size, std::vector<uint32_t> &chain) {
     chain.clear();
+    std::vector<bool> seen(g.cluster_count + 2, false);
     uint32_t cluster = first;
-    for (uint64_t held = 0; held < size; held += g.cluster_bytes) {
-        if (cluster < 2 || cluster >= g.cluster_count + 2 || chain.size() >= g.cluster_count)
-            return "its cluster chain ends before its " + std::to_string(size) + " bytes";
+    uint32_t last = g.cluster_count + 1;
+    while (first != 0) {
+        if (cluster == FAT_FREE) return "its cluster chain leads to a free cluster";
+        if (cluster == FAT_BAD) return "its cluster chain leads to a cluster marked bad";
+        if (cluster < 2 || cluster > last)
+            return "its cluster chain leads out of the volume, to cluster " +
+                   std::to_string(cluster) + " of 2 to " + std::to_string(last);
+        if (seen[cluster])
+            return "its cluster chain loops back to cluster " + std::to_string(cluster);
+        seen[cluster] = true;
         chain.push_back(cluster);
-        cluster = fat_entry(v, g, cluster);
+        uint16_t next = fat_entry(v, g, cluster);
+        if (fat_chain_end(next)) break;
+        cluster = next;
     }
+    if ((uint64_t)chain.size() * g.cluster_bytes < size)
+        return "its cluster chain ends before its " + std::to_string(size) + " bytes";
+    return "";
+}
+
+std::string claim_clusters(fat_claims &claims, const fat_geometry &g,
+                           const std::vector<uint32_t> &chain, const std::string &name) {
+    if (claims.owner.size() < g.cluster_count + 2) claims.owner.resize(g.cluster_count + 2, -1);
+    for (uint32_t c : chain)
+        if (claims.owner[c] >= 0)
+            return "its cluster chain shares cluster " + std::to_string(c) + " with " +
+                   printable_name(claims.names[claims.owner[c]]);
+    claims.names.push_back(name);
+    for (uint32_t c : chain)
+        claims.owner[c] = (int32_t)claims.names.size() - 1;
     return "";
 }
 
@@ -205,7 +225,8 @@ std::string name11_of(const std::string &dos_name) {
 std::string dos_name_of(const std::string &name11) {
     std::string name = name11;
     if ((uint8_t)name[0] == SLOT_E5) name[0] = (char)SLOT_DELETED;
-    std::string base = trimmed(name.substr(0, 8)), ext = trimmed(name.substr(8, 3));
+    std::string base = without_trailing_blanks(name.substr(0, 8)),
+                ext = without_trailing_blanks(name.substr(8, 3));
     return ext.empty() ? base : base + "." + ext;
 }
 
@@ -215,7 +236,7 @@ std::string name_problem(const std::string &name11) {
     if (name.find_first_of("/\\") != std::string::npos) return "a path separator in its name";
     for (char ch : name)
         if ((uint8_t)ch < 0x20 || ch == 0x7F)
-            return "a control byte (" + hex_byte((uint8_t)ch) + ") in its name";
+            return "a control byte (" + printable_name(std::string(1, ch)) + ") in its name";
     if (name[0] == ' ') return "a blank at the start of its name";
     for (char ch : name)
         if (ch >= 'a' && ch <= 'z') return "lower-case letters in its name";
@@ -236,13 +257,21 @@ bool has_inner_blank(const std::string &name11) {
     return false;
 }
 
-std::string printable_name(const std::string &name) {
-    std::string shown;
-    for (char ch : name) {
-        uint8_t c = (uint8_t)ch;
-        shown += c < 0x20 || c >= 0x7F || c == '\\' ? hex_byte(c) : std::string(1, ch);
-    }
-    return shown;
+std::string upper(std::string s) {
+    for (char &c : s)
+        if (c >= 'a' && c <= 'z') c = (char)(c - 'a' + 'A');
+    return s;
+}
+
+std::string lower(std::string s) {
+    for (char &c : s)
+        if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
+    return s;
+}
+
+std::string without_trailing_blanks(const std::string &s) {
+    size_t end = s.find_last_not_of(' ');
+    return end == std::string::npos ? "" : s.substr(0, end + 1);
 }
 
 uint8_t short_name_sum(const std::string &name11) {
@@ -281,13 +310,8 @@ std::string read_directory(const fat_volume &v, uint16_t first_cluster,
         spans.push_back({v.g.root_start, v.g.root_entries});
     } else {
         std::vector<uint32_t> chain;
-        uint32_t cluster = first_cluster;
-        while (cluster >= 2 && cluster < v.g.cluster_count + 2) {
-            if (chain.size() >= v.g.cluster_count) return "a directory's clusters form a loop";
-            chain.push_back(cluster);
-            cluster = fat_entry(v.bytes, v.g, cluster);
-        }
-        if (chain.empty()) return "a directory without clusters";
+        std::string problem = cluster_chain(v.bytes, v.g, first_cluster, 0, chain);
+        if (!problem.empty()) return problem;
         for (uint32_t c : chain)
             spans.push_back({cluster_offset(v.g, c), v.g.cluster_bytes / DIR_ENTRY_SIZE});
     }
@@ -321,15 +345,22 @@ std::string read_directory(const fat_volume &v, uint16_t first_cluster,
     return "";
 }
 
+std::string chain_bytes(const fat_volume &v, const std::vector<uint32_t> &chain, uint32_t size) {
+    std::string bytes;
+    bytes.reserve(size);
+    for (uint32_t c : chain) {
+        if (bytes.size() >= size) break;
+        bytes.append(v.bytes, cluster_offset(v.g, c),
+                     std::min<size_t>(v.g.cluster_bytes, size - bytes.size()));
+    }
+    return bytes;
+}
+
 std::string read_file_bytes(const fat_volume &v, const fat_dir_entry &e, std::string &bytes) {
     std::vector<uint32_t> chain;
     std::string problem = cluster_chain(v.bytes, v.g, e.first_cluster, e.size, chain);
     if (!problem.empty()) return problem;
-    bytes.clear();
-    bytes.reserve(e.size);
-    for (uint32_t c : chain)
-        bytes.append(v.bytes, cluster_offset(v.g, c),
-                     std::min<size_t>(v.g.cluster_bytes, e.size - bytes.size()));
+    bytes = chain_bytes(v, chain, e.size);
     return "";
 }
 

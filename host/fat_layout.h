@@ -10,6 +10,8 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "host/printable.h"
+
 // ---- Boot sector ----
 
 // Offsets in the boot sector.
@@ -72,12 +74,26 @@ enum : uint16_t { FAT_FREE = 0, FAT_BAD = 0xFFF7, FAT_END = 0xFFFF }; // as FAT1
 // A cluster's entry in the first FAT (FAT12 entries widened: FF7h reads as FAT_BAD, FF8h-FFFh
 // as FAT_END).
 uint16_t fat_entry(const std::string &volume, const fat_geometry &g, uint32_t cluster);
+// An entry that ends a chain: FFF8h-FFFFh (FAT12's FF8h-FFFh, as fat_entry widens them).
+bool fat_chain_end(uint16_t entry);
 // Sets a cluster's entry in every FAT.
 void set_fat_entry(std::string &volume, const fat_geometry &g, uint32_t cluster, uint16_t value);
-// The clusters of a chain from `first` that holds `size` bytes; "" or where the chain breaks off.
+// The clusters of the chain from `first` (0: none) to its end, which must hold `size` bytes; ""
+// or how it is broken: it loops, leads to a free or bad cluster or out of the volume's clusters,
+// or ends before its bytes. Every cluster is looked at once, however the FAT is made.
 std::string cluster_chain(const std::string &volume, const fat_geometry &g, uint32_t first,
                           uint32_t size, std::vector<uint32_t> &chain);
 uint32_t cluster_offset(const fat_geometry &g, uint32_t cluster);
+
+// Which file of a volume has each cluster, so that two chains that meet are found.
+struct fat_claims {
+    std::vector<int32_t> owner; // by cluster: an index into `names`, or -1
+    std::vector<std::string> names;
+};
+// Gives the chain's clusters to `name`; "" or the cluster that another file has already
+// ("shares cluster 7 with QZ5M120A.SYS").
+std::string claim_clusters(fat_claims &claims, const fat_geometry &g,
+                           const std::vector<uint32_t> &chain, const std::string &name);
 
 // ---- Directory entries ----
 
@@ -114,8 +130,11 @@ std::string name_problem(const std::string &name11);
 bool dos_name_char(uint8_t c);
 // A blank inside the base name or the extension, as in "QZ5M 12A.SYS".
 bool has_inner_blank(const std::string &name11);
-// A name shown in a message: bytes below 20h, from 7Fh and the backslash as \xNN.
-std::string printable_name(const std::string &name);
+// DOS's case: A-Z and a-z only, every other byte kept.
+std::string upper(std::string text);
+std::string lower(std::string text);
+// The padding of a name's part gone: "QZ5M    " as "QZ5M".
+std::string without_trailing_blanks(const std::string &text);
 
 // The checksum of an 11-byte short name that its long-name slots carry.
 uint8_t short_name_sum(const std::string &name11);
@@ -141,6 +160,8 @@ std::string read_directory(const fat_volume &v, uint16_t first_cluster,
                            std::vector<fat_named_entry> &entries);
 // A file's bytes; "" or why they cannot all be read.
 std::string read_file_bytes(const fat_volume &v, const fat_dir_entry &e, std::string &bytes);
+// The first `size` bytes of a chain's clusters.
+std::string chain_bytes(const fat_volume &v, const std::vector<uint32_t> &chain, uint32_t size);
 
 // ---- Dates and attributes ----
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -23,12 +24,12 @@ std::string read_floppy(const std::string &path, floppy_image &image) {
     std::string bytes;
     problem = read_regular_file(path, FLOPPY_IMAGE_LIMIT, bytes);
     if (!problem.empty()) return problem;
-    fat_volume v;
+    image = floppy_image();
+    fat_volume &v = image.volume;
     problem = open_volume(std::move(bytes), v);
     if (!problem.empty()) return problem;
     if (v.g.fat_bits != 12) return "a FAT16 volume, not a FAT12 floppy image";
 
-    image = floppy_image();
     image.cluster_size = v.g.cluster_bytes;
     image.total_bytes = v.g.cluster_count * v.g.cluster_bytes;
     for (uint32_t c = 2; c < v.g.cluster_count + 2; c++)
@@ -37,6 +38,8 @@ std::string read_floppy(const std::string &path, floppy_image &image) {
     std::vector<fat_named_entry> entries;
     problem = read_directory(v, 0, entries);
     if (!problem.empty()) return problem;
+    std::set<std::string> names;
+    fat_claims claims;
     for (const fat_named_entry &n : entries) {
         const fat_dir_entry &d = n.entry;
         if (d.attrib & ATTR_VOLUME) {
@@ -51,19 +54,24 @@ std::string read_floppy(const std::string &path, floppy_image &image) {
         e.time = d.time;
         e.date = d.date;
         e.name_problem = name_problem(d.name11);
-        for (const floppy_entry &earlier : image.root)
-            e.duplicate = e.duplicate || earlier.name11 == e.name11;
-        if (!(d.attrib & DOS_ATTR_DIRECTORY)) {
-            e.size = d.size;
-            problem = read_file_bytes(v, d, e.bytes);
-            if (!problem.empty()) return printable_name(e.dos_name) + ": " + problem;
-        }
+        e.duplicate = !names.insert(e.name11).second;
+        bool folder = d.attrib & DOS_ATTR_DIRECTORY;
+        if (!folder) e.size = d.size;
+        e.chain_problem = cluster_chain(v.bytes, v.g, d.first_cluster, e.size, e.chain);
+        if (e.chain_problem.empty())
+            e.chain_problem = claim_clusters(claims, v.g, e.chain, e.dos_name);
         image.root.push_back(e);
     }
     return "";
 }
 
+std::string entry_bytes(const floppy_image &image, const floppy_entry &e) {
+    return chain_bytes(image.volume, e.chain, e.size);
+}
+
 std::string left_out_reason(const floppy_entry &e) {
+    if (!e.chain_problem.empty())
+        return e.chain_problem + ": the image is damaged; the PC model leaves the entry out";
     if (!e.name_problem.empty())
         return e.name_problem + ", which DOS could not have written; the PC model leaves the "
                                 "entry out";
@@ -85,15 +93,17 @@ std::string extract_floppy(const floppy_image &image, const std::string &dir) {
                        ")";
             continue;
         }
+        std::string bytes = entry_bytes(image, e);
         int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         size_t done = 0;
-        while (fd >= 0 && done < e.bytes.size()) {
-            ssize_t n = write(fd, e.bytes.data() + done, e.bytes.size() - done);
+        errno = 0;
+        while (fd >= 0 && done < bytes.size()) {
+            ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break;
             done += (size_t)n;
         }
-        int failure = fd < 0 || done < e.bytes.size() ? errno : 0;
+        int failure = fd < 0 || done < bytes.size() ? (errno ? errno : ENOSPC) : 0;
         if (fd >= 0 && close(fd) != 0 && !failure) failure = errno;
         if (failure)
             return printable_name(host) + ": cannot be written (" + std::strerror(failure) + ")";

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "host/fat_layout.h"
+
 // The largest floppy, 2.88 MB: a larger file is no floppy image and is not read.
 enum : uint32_t { FLOPPY_IMAGE_LIMIT = 2880 * 1024 };
 
@@ -15,13 +17,15 @@ struct floppy_entry {
     uint8_t attrib = 0;    // DOS attribute bits
     uint16_t time = 0, date = 0;
     uint32_t size = 0;
-    std::string bytes; // a file's contents (empty for a folder)
+    std::vector<uint32_t> chain; // its clusters
     // Why DOS could not have written this name ("" when it could): such an entry never
     // becomes a host file.
     std::string name_problem;
     // An earlier entry has the same name: DOS finds and opens only that one.
     bool duplicate = false;
-    bool usable() const { return name_problem.empty() && !duplicate; }
+    // What is wrong with its clusters ("" when nothing): it is never a host file either.
+    std::string chain_problem;
+    bool usable() const { return name_problem.empty() && !duplicate && chain_problem.empty(); }
 };
 
 struct floppy_image {
@@ -30,10 +34,12 @@ struct floppy_image {
     uint32_t free_bytes = 0;        // free clusters, in bytes
     uint32_t cluster_size = 0;      // bytes
     std::vector<floppy_entry> root; // directory order; no volume label, deleted or long-name slots
+    fat_volume volume;              // the image's bytes, which the files' contents are read from
 };
 
-// Reads a FAT12 image (a regular file of at most FLOPPY_IMAGE_LIMIT bytes); "" on success,
-// else what is wrong with it (one line).
+// Reads a FAT12 image (a regular file of at most FLOPPY_IMAGE_LIMIT bytes, its size looked at
+// before it is read); "" on success, else what is wrong with it (one line). An entry whose
+// clusters are broken or shared with another is kept, with its chain_problem.
 std::string read_floppy(const std::string &path, floppy_image &image);
 
 // Writes the root's usable files (and its folders, empty) into the fresh host folder `dir`,
@@ -43,3 +49,5 @@ std::string extract_floppy(const floppy_image &image, const std::string &dir);
 
 // Why the model leaves out an entry of an image; "" for a usable one.
 std::string left_out_reason(const floppy_entry &e);
+// A file's contents (its first `size` bytes).
+std::string entry_bytes(const floppy_image &image, const floppy_entry &e);

@@ -4,9 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
+
+#include "host/cleanup.h"
+#include "host/printable.h"
 
 namespace {
 
@@ -46,7 +49,9 @@ std::string read_regular_file(const std::string &path, uint64_t limit, std::stri
         close(fd);
         return "changed while it was read";
     }
+    // Room for all of it at once: the file is held once, never while the string grows.
     bytes.clear();
+    bytes.reserve((size_t)st.st_size);
     char buffer[65536];
     for (;;) {
         ssize_t got = read(fd, buffer, sizeof buffer);
@@ -70,50 +75,102 @@ std::string make_scratch_folder(const std::string &tag, std::string &path) {
     const char *tmpdir = std::getenv("TMPDIR");
     std::string base = tmpdir && *tmpdir ? tmpdir : "/tmp";
     std::string pattern = base + "/" + tag + "-XXXXXX";
-    if (!mkdtemp(pattern.data())) return system_error(("no scratch folder in " + base).c_str());
+    signals_held held; // made and listed together
+    if (!mkdtemp(pattern.data()))
+        return system_error(("no scratch folder in " + printable_name(base)).c_str());
+    remove_on_signal(pattern, true);
     path = pattern;
     return "";
 }
 
-std::string write_file_whole(const std::string &path, const std::string &bytes) {
-    size_t slash = path.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string temp = folder + (slash == std::string::npos ? "/." : ".") + base + ".XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) return system_error("cannot be written in its folder");
-    std::string problem;
+std::string scratch_room_problem(const std::string &folder, uint64_t bytes) {
+    enum : uint64_t { SPARE_BYTES = 128 * 1024, SPARE_FILES = 64 };
+    struct statvfs fs;
+    if (statvfs(folder.c_str(), &fs) != 0) return "";
+    uint64_t room = (uint64_t)fs.f_bavail * fs.f_frsize;
+    std::string place = printable_name(folder.substr(0, folder.find_last_of('/')));
+    auto kb = [](uint64_t n) { return std::to_string(n / 1024) + " KB"; };
+    if (room < bytes + SPARE_BYTES)
+        return place + ": " + kb(room) + " free, " +
+               (bytes ? "the runs need about " + kb(bytes + SPARE_BYTES)
+                      : "less than the " + kb(SPARE_BYTES) + " that the runs keep free") +
+               " (TMPDIR names another place)";
+    // A file system that counts its files (tmpfs, ext4) may run out of them first.
+    if (fs.f_files != 0 && fs.f_favail < SPARE_FILES)
+        return place + ": room for " + std::to_string(fs.f_favail) +
+               " more files only (TMPDIR names another place)";
+    return "";
+}
+
+namespace {
+
+// The file that `path` names: the target of a symbolic link, which the new bytes replace (a
+// link to a file elsewhere stays a link), or the path itself.
+std::string final_target(const std::string &path) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char *resolved = realpath(path.c_str(), nullptr);
+    if (!resolved) return path; // a link to nothing: the link gives way to the file
+    std::string target = resolved;
+    std::free(resolved);
+    return target;
+}
+
+// Writes all of `bytes` to `fd`; "" or what failed.
+std::string write_all(int fd, const std::string &bytes) {
     size_t done = 0;
-    while (problem.empty() && done < bytes.size()) {
+    while (done < bytes.size()) {
         ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) problem = system_error("cannot be written");
-        if (n > 0) done += (size_t)n;
+        if (n < 0) return system_error("cannot be written");
+        if (n == 0) {
+            errno = ENOSPC;
+            return system_error("cannot be written");
+        }
+        done += (size_t)n;
     }
-    // A new file is as a created one: readable by all, writable by its owner, less the umask.
+    return "";
+}
+
+} // namespace
+
+std::string write_file_whole(const std::string &path, const std::string &bytes) {
+    std::string target = final_target(path);
+    // The mode of the file it replaces; a new file's is as a created one's: readable by all,
+    // writable by its owner, less the umask.
     mode_t mask = umask(0);
     umask(mask);
-    if (problem.empty() && fchmod(fd, 0666 & ~mask) != 0)
-        problem = system_error("cannot be written");
+    mode_t mode = 0666 & ~mask;
+    struct stat st;
+    if (stat(target.c_str(), &st) == 0) {
+        std::string problem = not_regular(st.st_mode);
+        // Never renamed over: a device or a FIFO is no file that ends up holding the bytes.
+        if (!problem.empty()) return problem + "; nothing is written";
+        mode = st.st_mode & 07777;
+    }
+    size_t slash = target.rfind('/');
+    std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string temp = folder + "." + base + ".XXXXXX";
+    int fd;
+    {
+        signals_held held; // made and listed together
+        fd = mkstemp(temp.data());
+        if (fd < 0) return system_error("cannot be written in its folder");
+        remove_on_signal(temp, false);
+    }
+    std::string problem = write_all(fd, bytes);
+    if (problem.empty() && fchmod(fd, mode) != 0) problem = system_error("cannot be written");
     if (problem.empty() && fsync(fd) != 0) problem = system_error("cannot be written");
     if (close(fd) != 0 && problem.empty()) problem = system_error("cannot be written");
-    if (problem.empty() && rename(temp.c_str(), path.c_str()) != 0)
+    if (problem.empty() && rename(temp.c_str(), target.c_str()) != 0)
         problem = system_error("cannot take its name");
     if (!problem.empty()) unlink(temp.c_str());
+    forget_path(temp);
     return problem;
 }
 
 void remove_tree(const std::string &path) {
-    namespace fs = std::filesystem;
-    std::error_code ignored;
-    if (path.empty()) return;
-    // Each folder is opened to the owner before it is entered.
-    fs::recursive_directory_iterator it(path, ignored), end;
-    while (!ignored && it != end) {
-        std::error_code kind;
-        if (!it->is_symlink(kind))
-            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-        it.increment(ignored);
-    }
-    fs::remove_all(path, ignored);
+    remove_tree_now(path.c_str());
+    forget_path(path);
 }

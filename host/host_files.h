@@ -1,20 +1,38 @@
 // Host files and folders named on a command line, which may be anything: only regular files are
 // read, their size known before, and scratch folders go under TMPDIR without an exception.
 #pragma once
+#include <stdexcept>
 #include <stdint.h>
 #include <string>
+
+// A failure of the machine, not of what the tool was given: a scratch folder that cannot be made
+// or filled, an output that cannot be written, a child that cannot be run. Its text is one line
+// that names the place and what failed; the tools end on it with status 2.
+class machine_failure : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
 
 // "" when `path` names a regular file (through symbolic links), with its size; else what it is
 // instead or why it cannot be looked at ("a folder, not a file", "no such file").
 std::string regular_file_size(const std::string &path, uint64_t &size);
 // The whole of a regular file of at most `limit` bytes; "" or what is wrong (one line).
 std::string read_regular_file(const std::string &path, uint64_t limit, std::string &bytes);
-// A fresh folder TAG-XXXXXX under TMPDIR (/tmp without it); "" or why there is none.
+// A fresh folder TAG-XXXXXX under TMPDIR (/tmp without it), removed should a signal end the
+// tool (cleanup.h); "" or why there is none.
 std::string make_scratch_folder(const std::string &tag, std::string &path);
+// "" when the file system of the scratch folder `folder` has room for `bytes` more and some to
+// spare (128 KB, a few files), else one line that names the folder it is in (the TMPDIR) and
+// says how little it has ("/tmp/x: 60 KB free, ..."): a scratch folder that fills up would make
+// the runs in it fail for want of room.
+std::string scratch_room_problem(const std::string &folder, uint64_t bytes);
 // Replaces the file `path` with `bytes`, whole or not at all: they are written under a temporary
 // name in the same folder, flushed to the disk, and only then renamed over `path`, so that a
-// failed write (a full disk, say) leaves the old file as it was and no temporary file behind.
-// "" or what failed (one line, without the path).
+// failed write (a full disk, say) or a signal leaves the old file as it was and no temporary
+// file behind. The new file keeps the old one's mode; a symbolic link's target is replaced, the
+// link kept; a device or a FIFO is refused, never replaced. "" or what failed (one line,
+// without the path).
 std::string write_file_whole(const std::string &path, const std::string &bytes);
-// Removes a folder and everything below it, read-only entries included.
+// Removes a folder and everything below it, read-only entries included (remove_tree_now), and
+// its registration for signals.
 void remove_tree(const std::string &path);

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unordered_map>
 
 #include "host/fat_layout.h"
 #include "platform/dos.h"
@@ -26,17 +27,6 @@
 // FreeDOS takes it (QZ5M 12A.SYS), but not at its start.
 static bool valid_name_char(unsigned char c) {
     return c == ' ' || dos_name_char((uint8_t)(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
-}
-
-static std::string without_trailing_blanks(const std::string &s) {
-    size_t end = s.find_last_not_of(' ');
-    return end == std::string::npos ? "" : s.substr(0, end + 1);
-}
-
-static std::string upper(std::string s) {
-    for (char &c : s)
-        if (c >= 'a' && c <= 'z') c = (char)(c - 'a' + 'A');
-    return s;
 }
 
 std::string dos_canonical_name(const std::string &name, bool wildcards) {
@@ -85,16 +75,29 @@ bool sim_read_only(const std::string &host_path) {
            (dos_attributes_of(st.st_mode) & DOS_ATTR_READ_ONLY);
 }
 
-// Where an entry stands in the directory: its place in the given order, then by name.
+// Where an entry stands in the directory: its place in the given order, then by name. Each
+// entry's place is looked up once, so that a root of 65,535 entries sorts in n log n.
 static void sort_in_directory_order(const std::string &host_dir, std::vector<sim_entry> &entries) {
     const std::vector<std::string> &order = sim_settings().dir_order;
     bool given = !order.empty() && host_dir == sim_settings().current_dir;
-    auto place = [&](const sim_entry &e) {
-        size_t i = given ? std::find(order.begin(), order.end(), e.dos_name) - order.begin() : 0;
-        return std::make_pair(i, e.dos_name);
-    };
-    std::sort(entries.begin(), entries.end(),
-              [&](const sim_entry &a, const sim_entry &b) { return place(a) < place(b); });
+    std::unordered_map<std::string, size_t> places;
+    if (given)
+        for (size_t i = 0; i < order.size(); i++)
+            places.emplace(order[i], i);         // the first of a name counts
+    std::vector<std::pair<size_t, size_t>> keys; // place, index into entries
+    for (size_t i = 0; i < entries.size(); i++) {
+        auto it = places.find(entries[i].dos_name);
+        keys.push_back({it == places.end() ? order.size() : it->second, i});
+    }
+    std::sort(keys.begin(), keys.end(), [&](const auto &a, const auto &b) {
+        if (a.first != b.first) return a.first < b.first;
+        return entries[a.second].dos_name < entries[b.second].dos_name;
+    });
+    std::vector<sim_entry> sorted;
+    sorted.reserve(entries.size());
+    for (const auto &key : keys)
+        sorted.push_back(std::move(entries[key.second]));
+    entries = std::move(sorted);
 }
 
 std::vector<sim_entry> sim_list(const std::string &host_dir) {

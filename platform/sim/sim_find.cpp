@@ -9,17 +9,21 @@
 
 // ---- Directory search ----
 // The find block's reserved bytes hold the search: the 11-character pattern, the attribute, the
-// index of the next entry and the number of the searched folder in `search_dirs`.
+// index of the next entry (bytes 12, 13, 16 and 17) and the number of the search in `searches`. A
+// search walks the folder as find first listed it, so that each find next takes one step, not a
+// listing of the whole folder (a root of 65,535 entries is walked in linear time).
 
-static std::vector<std::string> search_dirs;
+static std::vector<std::vector<sim_entry>> searches;
 
 static int find_from(find_block *fb) {
     std::string pattern((const char *)fb->reserved, 11);
     uint8_t attrib = fb->reserved[11];
-    uint16_t next = (uint16_t)(fb->reserved[12] | fb->reserved[13] << 8);
-    uint16_t dir_number = (uint16_t)(fb->reserved[14] | fb->reserved[15] << 8);
-    if (dir_number >= search_dirs.size()) return sim_fail(ERR_NO_MORE_FILES);
-    std::vector<sim_entry> entries = sim_list(search_dirs[dir_number]);
+    // The next entry's index, in four bytes: a host folder may hold more than 65535 entries.
+    uint32_t next = (uint32_t)fb->reserved[12] | (uint32_t)fb->reserved[13] << 8 |
+                    (uint32_t)fb->reserved[16] << 16 | (uint32_t)fb->reserved[17] << 24;
+    uint16_t number = (uint16_t)(fb->reserved[14] | fb->reserved[15] << 8);
+    if (number >= searches.size()) return sim_fail(ERR_NO_MORE_FILES);
+    const std::vector<sim_entry> &entries = searches[number];
     for (size_t i = next; i < entries.size(); i++) {
         const sim_entry &e = entries[i];
         // Plain and read-only files always qualify; hidden, system and directory entries only
@@ -28,8 +32,10 @@ static int find_from(find_block *fb) {
         if (e.system && !(attrib & DOS_ATTR_SYSTEM)) continue;
         if (e.directory && !(attrib & DOS_ATTR_DIRECTORY)) continue;
         if (!dos_matches(pattern, e.dos_name)) continue;
-        fb->reserved[12] = (uint8_t)((i + 1) & 0xFF);
+        fb->reserved[12] = (uint8_t)(i + 1);
         fb->reserved[13] = (uint8_t)((i + 1) >> 8);
+        fb->reserved[16] = (uint8_t)((i + 1) >> 16);
+        fb->reserved[17] = (uint8_t)((i + 1) >> 24);
         fb->attrib = (uint8_t)((e.directory ? DOS_ATTR_DIRECTORY : DOS_ATTR_ARCHIVE) |
                                (e.read_only ? DOS_ATTR_READ_ONLY : 0) |
                                (e.hidden ? DOS_ATTR_HIDDEN : 0) | (e.system ? DOS_ATTR_SYSTEM : 0));
@@ -60,8 +66,8 @@ int machine_find_first(const char *pattern, uint16_t attrib, find_block *fb) {
     std::memset(fb, 0, sizeof *fb);
     std::memcpy(fb->reserved, dos_fcb_form(canonical).c_str(), 11);
     fb->reserved[11] = (uint8_t)attrib;
-    search_dirs.push_back(dir);
-    uint16_t number = (uint16_t)(search_dirs.size() - 1);
+    searches.push_back(sim_list(dir));
+    uint16_t number = (uint16_t)(searches.size() - 1);
     fb->reserved[14] = (uint8_t)(number & 0xFF);
     fb->reserved[15] = (uint8_t)(number >> 8);
     return find_from(fb);

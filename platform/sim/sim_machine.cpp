@@ -314,12 +314,16 @@ void machine_exit(uint8_t status) {
     std::fflush(stdout);
     if (!settings.screenshot.empty()) {
         const vga_screen *screen = sim_screen_left();
+        std::string problem = screen ? write_screen_png(*screen, settings.screenshot) : "";
         if (!screen)
             std::fprintf(stderr,
                          "install-sim: graphics mode was never entered; no screenshot written\n");
-        else if (!write_screen_png(*screen, settings.screenshot))
-            std::fprintf(stderr, "install-sim: cannot write the screenshot %s\n",
-                         settings.screenshot.c_str());
+        // The machine's failure, not the installer's: the run's own status gives way to 2.
+        if (!problem.empty()) {
+            std::fprintf(stderr, "install-sim: --screenshot %s: %s\n",
+                         printable_name(settings.screenshot).c_str(), problem.c_str());
+            status = SIM_MACHINE_FAILURE;
+        }
     }
     std::fflush(stderr);
     std::exit(status);

@@ -29,6 +29,10 @@ struct sim_options {
 };
 
 void sim_configure(const sim_options &options);
+
+// install-sim's exit status when the machine failed it (the screenshot cannot be written), as
+// for a bad command line; the installer's own are 0 and 1.
+enum : int { SIM_MACHINE_FAILURE = 2 };
 const sim_options &sim_settings();
 
 // ---- Counted DOS calls (sim_machine.cpp) ----

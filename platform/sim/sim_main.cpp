@@ -7,6 +7,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "host/cleanup.h"
 #include "host/host_files.h"
 #include "host/known_installers.h"
 #include "sim_dist.h"
@@ -156,6 +157,7 @@ static void note_other_installer(const sim_options &options) {
 }
 
 int main(int argc, char **argv) {
+    clean_up_on_signals();
     sim_options options = parse_options(argc, argv);
     if (options.dist_given) note_other_installer(options);
     sim_configure(options);

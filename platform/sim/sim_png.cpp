@@ -1,9 +1,7 @@
 // The screen as RGB and as a PNG file (libpng).
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <png.h>
 
+#include "host/host_files.h"
 #include "vga_screen.h"
 
 uint8_t screen_pixel(const vga_screen &screen, int x, int y) {
@@ -33,21 +31,22 @@ std::vector<uint8_t> screen_rgb(const vga_screen &screen) {
     return rgb;
 }
 
-bool write_screen_png(const vga_screen &screen, const std::string &path) {
-    FILE *file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), std::strerror(errno));
-        return false;
-    }
+// libpng's output into memory.
+static void append_to_string(png_structp png, png_bytep data, png_size_t length) {
+    static_cast<std::string *>(png_get_io_ptr(png))->append((const char *)data, length);
+}
+static void flush_nothing(png_structp) {}
+
+std::string write_screen_png(const vga_screen &screen, const std::string &path) {
+    std::string bytes;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
+        return "libpng cannot make the PNG";
     }
     std::vector<uint8_t> rgb = screen_rgb(screen);
-    png_init_io(png, file);
+    png_set_write_fn(png, &bytes, append_to_string, flush_nothing);
     png_set_IHDR(png, info, 640, 480, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -55,5 +54,7 @@ bool write_screen_png(const vga_screen &screen, const std::string &path) {
         png_write_row(png, rgb.data() + y * 640 * 3);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
+    // Whole or not at all: a screenshot there before stays as it was when this one cannot be
+    // written.
+    return write_file_whole(path, bytes);
 }

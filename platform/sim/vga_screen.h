@@ -18,6 +18,6 @@ struct vga_screen {
 uint8_t screen_pixel(const vga_screen &screen, int x, int y);
 // 640x480 RGB, 3 bytes a pixel, rows from the top.
 std::vector<uint8_t> screen_rgb(const vga_screen &screen);
-// Writes the screen as an 8-bit RGB PNG through libpng; false (and errno-style message on stderr)
-// when the file cannot be written.
-bool write_screen_png(const vga_screen &screen, const std::string &path);
+// Writes the screen as an 8-bit RGB PNG (libpng, into memory), whole or not at all
+// (write_file_whole); "" or what failed (one line, without the path).
+std::string write_screen_png(const vga_screen &screen, const std::string &path);

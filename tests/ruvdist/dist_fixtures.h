@@ -41,6 +41,26 @@ std::vector<std::string> mtools_names(const std::string &image);
 uint8_t screen_value(uint8_t byte);
 uint32_t screen_colour(uint32_t rrggbb);
 
+// A file system of a few hundred KB (a tmpfs mounted on a fresh folder, unmounted at destruction),
+// for the tools' failures on a small or full disk; `mounted()` is false where the test may not
+// mount one (it needs root), and the test is then skipped.
+class small_disk {
+  public:
+    explicit small_disk(int kilobytes);
+    ~small_disk();
+    small_disk(const small_disk &) = delete;
+    small_disk &operator=(const small_disk &) = delete;
+    bool mounted() const { return mounted_; }
+    const std::string &path() const { return folder_.path(); }
+    std::string operator/(const std::string &name) const { return folder_ / name; }
+    // Writes FILLER until the file system takes no more.
+    void fill() const;
+
+  private:
+    temp_dir folder_;
+    bool mounted_ = false;
+};
+
 // Lines of a text, without their line ends.
 std::vector<std::string> lines_of(const std::string &text);
 // The line of the check's table for a DOS row: DOS version, driver file, capacity, companion,

@@ -316,8 +316,7 @@ TEST_P(scratch_folder, that_cannot_be_made_is_one_line_with_status_2) {
         std::string line;
     } runs[] = {
         {{"env", env, RUVDIST_PROGRAM, "check", dir / "dist"}, "ruvdist: " + why},
-        {{"env", env, RUVDIST_PROGRAM, "check", dir / "dist.img"},
-         "ruvdist: " + dir / "dist.img" + ": " + why},
+        {{"env", env, RUVDIST_PROGRAM, "check", dir / "dist.img"}, "ruvdist: " + why},
         {{"env", env, sim_program(), "--dist", dir / "dist.img", "--drive-c", dir / "c"},
          "install-sim: --dist " + dir / "dist.img" + ": " + why + " for the image's files"},
     };
@@ -347,13 +346,106 @@ TEST(scratch_folder_default, without_tmpdir_is_in_tmp) {
     EXPECT_EQ(result_of(r.out, "3.x"), "installed");
 }
 
-TEST(floppy, onto_a_full_disk_is_one_line_with_status_1) {
+// ---- A small or full disk: the machine's failure, said as such ----
+
+struct full_disk_case {
+    const char *name;
+    int kilobytes;      // the disk's size
+    bool filled;        // filled up before the run
+    std::string tmpdir; // the TMPDIR: "disk" or the test's own folder
+    // The command; `disk` the small disk, `dir` the test's folder with the sample distribution
+    // in dist/ and as dist.img.
+    std::function<std::vector<std::string>(const std::string &disk, const temp_dir &dir)> argv;
+    std::string line; // the start of the one line, {disk} standing for the disk
+    std::string kept; // the output there before, which stays as it was; "": none
+};
+void PrintTo(const full_disk_case &c, std::ostream *out) {
+    *out << c.name;
+}
+
+const full_disk_case FULL_DISKS[] = {
+    {"floppy_over_an_image", 512, true, "dir",
+     [](const std::string &disk, const temp_dir &dir) {
+         return std::vector<std::string>{RUVDIST_PROGRAM, "floppy", dir / "dist",
+                                         disk + "/out.img"};
+     },
+     "ruvdist: {disk}/out.img: cannot be written (No space left on device)", "out.img"},
+    {"screenshot_over_a_png", 512, true, "dir",
+     [](const std::string &disk, const temp_dir &dir) {
+         return std::vector<std::string>{sim_program(),       "--dist",  dir / "dist",
+                                         "--drive-c",         dir / "c", "--screenshot",
+                                         disk + "/screen.png"};
+     },
+     "install-sim: --screenshot {disk}/screen.png: cannot be written (No space left on device)",
+     "screen.png"},
+    {"check_in_a_small_tmpdir", 300, false, "disk",
+     [](const std::string &, const temp_dir &dir) {
+         return std::vector<std::string>{RUVDIST_PROGRAM, "check", dir / "dist"};
+     },
+     "ruvdist: {disk}: 300 KB free, the runs need about ", ""},
+    {"check_of_an_image_in_a_full_tmpdir", 300, true, "disk",
+     [](const std::string &, const temp_dir &dir) {
+         return std::vector<std::string>{RUVDIST_PROGRAM, "check", dir / "dist.img"};
+     },
+     "ruvdist: {disk}/ruvdist-image-", ""},
+    {"install_sim_from_an_image_in_a_full_tmpdir", 300, true, "disk",
+     [](const std::string &, const temp_dir &dir) {
+         return std::vector<std::string>{sim_program(), "--dist", dir / "dist.img", "--drive-c",
+                                         dir / "c"};
+     },
+     "install-sim: --dist {dist.img}: {disk}/install-sim-", ""},
+};
+
+class full_disk : public testing::TestWithParam<full_disk_case> {};
+
+// One line that names the place and what failed, status 2, nothing blamed on the distribution;
+// an output there before stays byte for byte, and nothing is left on the disk.
+TEST_P(full_disk, is_the_machine_s_failure_in_one_line_with_status_2) {
+    const full_disk_case &c = GetParam();
+    small_disk disk(c.kilobytes);
+    if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here (it needs root)";
+    temp_dir dir;
+    sample_dist(dir / "dist");
+    make_dir(dir / "c");
+    make_dir(dir / "tmp");
+    mtools_image(dir / "dist.img", dir / "dist", SAMPLE_NAMES);
+    std::string before = driver_bytes(60000, 11);
+    if (!c.kept.empty()) write_file(disk / c.kept, before);
+    if (c.filled) disk.fill();
+    std::vector<std::string> names = list_dir(disk.path());
+
+    std::vector<std::string> argv = {"env",
+                                     "TMPDIR=" + (c.tmpdir == "disk" ? disk.path() : dir / "tmp")};
+    for (const std::string &arg : c.argv(disk.path(), dir))
+        argv.push_back(arg);
+    run_result r = run_program(argv, "/");
+    EXPECT_EQ(r.status, 2) << r.err;
+    std::string line =
+        replaced(replaced(c.line, "{disk}", disk.path()), "{dist.img}", dir / "dist.img");
+    std::vector<std::string> lines = lines_of(r.err);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().rfind(line, 0), 0u) << r.err;
+    for (const std::string &l : lines)
+        EXPECT_EQ(l.find("error:"), std::string::npos) << r.err;
+    EXPECT_EQ(list_dir(disk.path()), names);
+    if (!c.kept.empty()) EXPECT_TRUE(read_file(disk / c.kept) == before);
+    EXPECT_EQ(list_dir(dir / "tmp"), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(, full_disk, testing::ValuesIn(FULL_DISKS),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A device is no file to replace: the output is refused, never renamed over.
+TEST(floppy, onto_a_device_is_refused_and_the_device_stays) {
     temp_dir dir;
     sample_dist(dir / "dist");
     run_result r = run_ruvdist({"floppy", dir / "dist", "/dev/full"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "ruvdist: /dev/full: cannot be written (No space left on device)\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "ruvdist: /dev/full: a device, not a file; nothing is written\n");
     EXPECT_EQ(r.out, "");
+    struct stat st;
+    ASSERT_EQ(stat("/dev/full", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <utime.h>
 #include <vector>
 
+#include "host/cleanup.h"
 #include "host/fat_layout.h"
 #include "host/host_files.h"
 #include "platform/dos.h"
@@ -61,20 +62,19 @@ std::string write_all(const std::string &path, const std::string &bytes) {
     return failure ? std::strerror(failure) : "";
 }
 
-int leave_free(const std::string &image, uint64_t offset, const fat_volume &v, uint64_t want) {
+int leave_free(const std::string &image, uint64_t offset, fat_volume &v, uint64_t want) {
     std::vector<uint32_t> free;
     for (uint32_t c = 2; c < v.g.cluster_count + 2; c++)
         if (fat_entry(v.bytes, v.g, c) == FAT_FREE) free.push_back(c);
     if (free.size() < want)
         return fail(1, "only " + std::to_string(free.size()) + " free clusters, fewer than " +
                            std::to_string(want));
-    std::string bytes = v.bytes;
     for (size_t i = free.size(); i > want; i--)
-        set_fat_entry(bytes, v.g, free[i - 1], FAT_BAD);
+        set_fat_entry(v.bytes, v.g, free[i - 1], FAT_BAD);
     // Only the FATs change.
     int fd = open(image.c_str(), O_WRONLY | O_CLOEXEC);
     size_t length = (size_t)v.g.fat_bytes * v.g.fat_count;
-    bool written = fd >= 0 && pwrite(fd, bytes.data() + v.g.fat_start, length,
+    bool written = fd >= 0 && pwrite(fd, v.bytes.data() + v.g.fat_start, length,
                                      (off_t)(offset + v.g.fat_start)) == (ssize_t)length;
     if (fd >= 0 && close(fd) != 0) written = false;
     return written ? 0 : fail(1, image + ": cannot be written (" + std::strerror(errno) + ")");
@@ -82,7 +82,7 @@ int leave_free(const std::string &image, uint64_t offset, const fat_volume &v, u
 
 // Copies one directory's entries into the host folder `dir`; "" or what stopped it.
 std::string copy_directory(const fat_volume &v, uint16_t first_cluster, const std::string &dir,
-                           const std::string &dos_dir, int depth) {
+                           const std::string &dos_dir, int depth, fat_claims &claims) {
     if (depth > 32) return dos_dir + ": folders nested deeper than DOS goes";
     std::vector<fat_named_entry> entries;
     std::string problem = read_directory(v, first_cluster, entries);
@@ -100,16 +100,17 @@ std::string copy_directory(const fat_volume &v, uint16_t first_cluster, const st
         seen.push_back(e.name11);
         std::string host = dir + "/" + name;
         bool folder = e.attrib & DOS_ATTR_DIRECTORY;
+        std::vector<uint32_t> chain;
+        problem = cluster_chain(v.bytes, v.g, e.first_cluster, folder ? 0 : e.size, chain);
+        if (problem.empty()) problem = claim_clusters(claims, v.g, chain, where);
+        if (!problem.empty()) return where + ": " + problem;
         if (folder) {
             if (mkdir(host.c_str(), 0700) != 0)
                 return where + ": cannot be made (" + std::strerror(errno) + ")";
-            problem = copy_directory(v, e.first_cluster, host, where + "\\", depth + 1);
+            problem = copy_directory(v, e.first_cluster, host, where + "\\", depth + 1, claims);
             if (!problem.empty()) return problem;
         } else {
-            std::string bytes;
-            problem = read_file_bytes(v, e, bytes);
-            if (!problem.empty()) return where + ": " + problem;
-            problem = write_all(host, bytes);
+            problem = write_all(host, chain_bytes(v, chain, e.size));
             if (!problem.empty()) return where + ": cannot be written (" + problem + ")";
         }
         struct utimbuf times;
@@ -123,6 +124,7 @@ std::string copy_directory(const fat_volume &v, uint16_t first_cluster, const st
 } // namespace
 
 int main(int argc, char **argv) {
+    clean_up_on_signals();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && args[0] == "--help") {
         std::fputs(USAGE, stdout);
@@ -136,8 +138,10 @@ int main(int argc, char **argv) {
     std::string problem = read_regular_file(args[1], IMAGE_LIMIT, bytes);
     if (!problem.empty()) return fail(2, args[1] + ": " + problem);
     if (offset >= bytes.size()) return fail(2, args[1] + ": no volume at offset " + args[2]);
+    // The image is held once: what lies before the volume goes, in place.
+    bytes.erase(0, offset);
     fat_volume v;
-    problem = open_volume(bytes.substr(offset), v);
+    problem = open_volume(std::move(bytes), v);
     if (!problem.empty()) return fail(2, args[1] + ": " + problem);
 
     if (args[0] == "leave-free") {
@@ -148,6 +152,7 @@ int main(int argc, char **argv) {
     struct stat st;
     if (stat(args[3].c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return fail(2, args[3] + ": not a folder");
-    problem = copy_directory(v, 0, args[3], "\\", 0);
+    fat_claims claims;
+    problem = copy_directory(v, 0, args[3], "\\", 0, claims);
     return problem.empty() ? 0 : fail(1, problem);
 }

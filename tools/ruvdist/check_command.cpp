@@ -4,7 +4,6 @@
 // each row on FreeDOS, from the floppy image, and every difference from the model is an error.
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <map>
 
 #include "commands.h"
@@ -106,23 +105,6 @@ void print_table(const std::vector<table_row> &rows, bool dos) {
     }
 }
 
-// A text as it can stand inside a message: control bytes shown as \xNN, cut after `limit`
-// characters.
-std::string printable(const std::string &text, size_t limit = 60) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (out.size() >= limit) return out + "...";
-        if (c < 32 || c >= 127) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        } else {
-            out += (char)c;
-        }
-    }
-    return out;
-}
-
 std::string dos_path(const std::string &host_path) {
     std::string path = host_path;
     if (!path.empty() && path.back() == '/') path.pop_back();
@@ -146,8 +128,10 @@ std::vector<std::string> differences(const model_outcome &model, const dos_outco
         size_t n = 0;
         while (n < there.size() && n < here.size() && there[n] == here[n])
             n++;
-        std::string dos_line = n < there.size() ? "\"" + printable(there[n]) + "\"" : "nothing";
-        std::string model_line = n < here.size() ? "\"" + printable(here[n]) + "\"" : "nothing";
+        std::string dos_line =
+            n < there.size() ? "\"" + printable_text(there[n], 60) + "\"" : "nothing";
+        std::string model_line =
+            n < here.size() ? "\"" + printable_text(here[n], 60) + "\"" : "nothing";
         if (dos_line == model_line) // the same lines, other line ends
             dos_line = std::to_string(dos.out.size()) + " bytes",
             model_line = std::to_string(model.out.size());
@@ -202,7 +186,7 @@ void print_config_after(const std::vector<table_row> &rows,
         if (runs[i].status != 0) continue;
         std::printf("CONFIG.SYS after the run of %s:\n", rows[i].version.c_str());
         for (const std::string &line : lines_of(runs[i].config_sys))
-            std::printf("    %s\n", printable(line, std::string::npos).c_str());
+            std::printf("    %s\n", printable_text(line).c_str());
         return;
     }
 }
@@ -242,22 +226,21 @@ std::string parse(const std::vector<std::string> &args, check_options &options) 
     return "";
 }
 
-// The floppy image the runs on DOS start from: the distribution's own, or for a folder the one
-// that `ruvdist floppy` would write. "" or why there is none.
+// The floppy image the runs on DOS start from, in the scratch folder under a name of its own: the
+// bytes the model's runs were made from (the image as it was read, whatever its name, or for a
+// folder the one that `ruvdist floppy` would write). "" or why there is none; throws
+// machine_failure when it cannot be written.
 std::string image_for_dos(const distribution &dist, const scratch_dir &scratch,
                           std::string &image) {
-    if (dist.image) {
-        image = dist.source;
-        return "";
+    std::string bytes = dist.image ? dist.floppy.volume.bytes : "";
+    if (!dist.image) {
+        std::string problem = default_floppy_image(dist, bytes);
+        if (!problem.empty()) return problem;
     }
-    std::string bytes;
-    std::string problem = default_floppy_image(dist, bytes);
-    if (!problem.empty()) return problem;
     image = scratch.path() + "/ruvdisk.img";
-    std::ofstream out(image, std::ios::binary);
-    out << bytes;
-    out.close();
-    return out ? "" : image + " cannot be written";
+    std::string problem = write_file_whole(image, bytes);
+    if (!problem.empty()) throw machine_failure(printable_name(image) + ": " + problem);
+    return "";
 }
 
 } // namespace

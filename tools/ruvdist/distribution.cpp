@@ -6,7 +6,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
-#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,17 +19,7 @@ namespace fs = std::filesystem;
 
 scratch_dir::scratch_dir(const std::string &tag) {
     std::string problem = make_scratch_folder(tag, path_);
-    if (!problem.empty()) throw std::runtime_error(problem);
-}
-
-// A scratch folder for `dist`; "" or why there is none.
-static std::string make_scratch(distribution &dist, const std::string &tag) {
-    try {
-        dist.scratch = std::make_unique<scratch_dir>(tag);
-    } catch (const std::runtime_error &e) {
-        return e.what();
-    }
-    return "";
+    if (!problem.empty()) throw machine_failure(problem);
 }
 
 scratch_dir::~scratch_dir() {
@@ -161,15 +150,16 @@ static std::string load_image(const std::string &path, distribution &dist) {
     std::string problem = read_floppy(path, dist.floppy);
     if (!problem.empty()) return problem;
     dist.image = true;
-    problem = make_scratch(dist, "ruvdist-image");
-    if (!problem.empty()) return problem;
+    dist.scratch = std::make_unique<scratch_dir>("ruvdist-image");
     dist.folder = dist.scratch->path();
     problem = extract_floppy(dist.floppy, dist.folder);
-    if (!problem.empty()) return problem;
+    if (!problem.empty()) throw machine_failure(problem);
     for (const floppy_entry &e : dist.floppy.root) {
         std::string shown = printable_name(e.dos_name);
         if (!e.usable()) {
-            dist.name_findings.push_back({!e.name_problem.empty(), shown, left_out_reason(e)});
+            // A second entry of one name is what DOS handles; the others it could not have made.
+            bool error = !e.name_problem.empty() || !e.chain_problem.empty();
+            dist.name_findings.push_back({error, shown, left_out_reason(e)});
             continue;
         }
         dist_file f;

@@ -10,8 +10,8 @@
 
 #include "host/floppy_image.h"
 
-// A fresh folder under TMPDIR, removed with its contents at destruction. Throws
-// std::runtime_error with one line when there can be none.
+// A fresh folder under TMPDIR, removed with its contents at destruction (and on a signal). Throws
+// machine_failure with one line when there can be none.
 class scratch_dir {
   public:
     explicit scratch_dir(const std::string &tag);

@@ -6,8 +6,13 @@
 #include <unistd.h>
 
 #include "distribution.h"
+#include "host/cleanup.h"
+#include "host/host_files.h"
 
 namespace {
+
+// The runner's exit status when the run did not end within its time limit.
+enum : int { RUNNER_UNFINISHED = 3 };
 
 // Where the project's tools are, set by the build.
 const std::string FREEDOS_RUN = std::string(RUVDIST_SOURCE_DIR) + "/tools/freedos-run";
@@ -44,6 +49,7 @@ std::string last_line(std::string text) {
     std::string version = std::to_string(request.major) + "." + std::to_string(request.minor);
     std::string drive_c = dir + "/c", program_out = dir + "/out";
     setenv("RUV_FREEDOS_FLOPPY", freedos_floppy().c_str(), 1);
+    default_signals_in_child();
     execl(FREEDOS_RUN.c_str(), FREEDOS_RUN.c_str(), "--drive-c", drive_c.c_str(), "--dist",
           request.image.c_str(), "--dos-version", version.c_str(), "--out", program_out.c_str(),
           (char *)nullptr);
@@ -74,16 +80,23 @@ std::vector<dos_outcome> run_on_dos(const std::vector<dos_request> &requests) {
         configs.push_back(r.config_sys);
     std::vector<dos_outcome> outcomes(requests.size());
     run_side_by_side(
-        "ruvdist-dos", configs,
+        "ruvdist-dos", 0, configs,
         [&](size_t i, const std::string &dir) { run_child(requests[i], dir); },
         [&](size_t i, const std::string &dir, int status) {
             dos_outcome &o = outcomes[i];
             std::string line = last_line(read_bytes(dir + "/stdout"));
             bool number =
                 !line.empty() && line.find_first_not_of("0123456789") == std::string::npos;
+            std::string why = last_line(read_bytes(dir + "/stderr"));
+            // The runner's status 3: the program on DOS did not end in time. Anything else
+            // is the runner's own failure (the machine's, or a missing part), never the
+            // distribution's.
+            if (status != 0 && status != RUNNER_UNFINISHED)
+                throw machine_failure(printable_name(FREEDOS_RUN) + " failed (status " +
+                                      std::to_string(status) +
+                                      "): " + (why.empty() ? "no message" : printable_text(why)));
             if (status != 0 || !number) {
-                std::string why = last_line(read_bytes(dir + "/stderr"));
-                o.problem = why.empty() ? "freedos-run gave no exit status" : why;
+                o.problem = why.empty() ? "freedos-run gave no exit status" : printable_text(why);
                 return;
             }
             o.status = std::atoi(line.c_str());

@@ -71,29 +71,6 @@ std::string output_problem(const std::string &out, const distribution &dist) {
     return "";
 }
 
-// Writes the whole image; "" or why it is not written (the part written is removed).
-std::string write_image(const std::string &out, const std::string &bytes) {
-    int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return std::string("cannot be written (") + std::strerror(errno) + ")";
-    size_t done = 0;
-    int failure = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            failure = n < 0 ? errno : ENOSPC;
-            break;
-        }
-        done += (size_t)n;
-    }
-    struct stat st;
-    bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (close(fd) != 0 && !failure) failure = errno;
-    if (!failure) return "";
-    if (regular) unlink(out.c_str());
-    return std::string("cannot be written (") + std::strerror(failure) + ")";
-}
-
 } // namespace
 
 int floppy_command(const std::vector<std::string> &args) {
@@ -151,11 +128,9 @@ int floppy_command(const std::vector<std::string> &args) {
         std::fprintf(stderr, "ruvdist: %s not written: %s\n", out.c_str(), problem.c_str());
         return 1;
     }
-    problem = write_image(out, floppy_bytes(format, "RUVDISK", files));
-    if (!problem.empty()) {
-        std::fprintf(stderr, "ruvdist: %s: %s\n", out.c_str(), problem.c_str());
-        return 1;
-    }
+    // Whole or not at all: an image there before stays as it was when this one cannot be written.
+    problem = write_file_whole(out, floppy_bytes(format, "RUVDISK", files));
+    if (!problem.empty()) throw machine_failure(printable_name(out) + ": " + problem);
     floppy_image image;
     problem = read_floppy(out, image);
     if (!problem.empty()) {

@@ -4,17 +4,6 @@
 
 #include "installer/texts.h"
 
-std::string lower(std::string s) {
-    for (char &c : s)
-        if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
-    return s;
-}
-std::string upper(std::string s) {
-    for (char &c : s)
-        if (c >= 'a' && c <= 'z') c = (char)(c - 'a' + 'A');
-    return s;
-}
-
 const std::vector<dos_row> &dos_rows() {
     static const std::vector<dos_row> rows = {
 #define DOS_ROW(first, last, minor, family, letter, line, label, shown_major, shown_minor)         \

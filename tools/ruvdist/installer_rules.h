@@ -8,9 +8,7 @@
 #include <string>
 #include <vector>
 
-// DOS's case: A-Z and a-z only, every other byte kept.
-std::string upper(std::string text);
-std::string lower(std::string text);
+#include "host/fat_layout.h" // upper, lower
 
 // A row of the version decision, with the version that check runs for it.
 struct dos_row {

@@ -17,8 +17,10 @@ drive_tree read_drive_tree(const std::string &root);
 // DIR/c, that holds `configs[i]` as CONFIG.SYS when there is one. `child(i, DIR)` is the child's
 // work, with no standard input and its standard output and error in DIR/stdout and DIR/stderr;
 // it must end the process; `collect(i, DIR, status)` follows for each run once all have
-// ended, `status` the child's exit status or -1. The scratch folders go afterwards.
-void run_side_by_side(const std::string &tag,
+// ended, `status` the child's exit status or -1. The scratch folders go afterwards, and with a
+// signal the children too (host/cleanup.h). Throws machine_failure when the scratch folder has
+// not the room for `room_per_run` bytes a run, before or after the runs, or cannot be filled.
+void run_side_by_side(const std::string &tag, uint64_t room_per_run,
                       const std::vector<std::optional<std::string>> &configs,
                       const std::function<void(size_t, const std::string &)> &child,
                       const std::function<void(size_t, const std::string &, int)> &collect);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "host/cleanup.h"
 
 static const char USAGE[] =
     "usage: ruvdist logo IN.png OUT.bmp [--dither] [--background #RRGGBB] [--preview SCREEN.png]\n"
@@ -24,6 +25,7 @@ int usage_error(const std::string &text) {
 }
 
 int main(int argc, char **argv) {
+    clean_up_on_signals();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) return usage_error("a command is needed: logo, check or floppy (see --help)");
     std::string command = args[0];
@@ -32,7 +34,8 @@ int main(int argc, char **argv) {
         std::fputs(USAGE, stdout);
         return 0;
     }
-    // Whatever a command did not foresee ends in one line, not an abort.
+    // Whatever a command did not foresee ends in one line, not an abort; a failure of the
+    // machine (a scratch folder, an output, a child) says what failed where.
     try {
         if (command == "logo") return logo_command(args);
         if (command == "check") return check_command(args);

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <memory>
 
+#include "host/cleanup.h"
+#include "host/printable.h"
 #include "vga_screen.h"
 
 enum : size_t {
@@ -22,6 +24,7 @@ enum : size_t {
 };
 
 int main(int argc, char **argv) {
+    clean_up_on_signals();
     if (argc != 3) {
         std::fprintf(stderr, "usage: vga-dump-png SCREEN.DMP OUT.png\n");
         return 2;
@@ -51,8 +54,10 @@ int main(int argc, char **argv) {
         std::memcpy(screen->planes[p], bytes.get() + (size_t)p * VGA_PLANE_SIZE, VGA_PLANE_SIZE);
     std::memcpy(screen->palette, bytes.get() + PALETTE_OFFSET, sizeof screen->palette);
     std::memcpy(screen->dac, bytes.get() + DAC_OFFSET, sizeof screen->dac);
-    if (!write_screen_png(*screen, argv[2])) {
-        std::fprintf(stderr, "vga-dump-png: cannot write %s\n", argv[2]);
+    std::string problem = write_screen_png(*screen, argv[2]);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "vga-dump-png: %s: %s\n", printable_name(argv[2]).c_str(),
+                     problem.c_str());
         return 1;
     }
     return 0;
