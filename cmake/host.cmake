@@ -44,3 +44,8 @@ add_subdirectory(tools/fat-image)
 
 # ruvdist: the distributor's tool (the logo, the check of a distribution, the floppy image).
 add_subdirectory(tools/ruvdist)
+
+# bench-dir-order: the model's directory order and driver search over 65,519 entries, timed.
+add_executable(bench-dir-order bench/dir_order_bench.cpp)
+target_link_libraries(bench-dir-order PRIVATE installer_steps)
+set_target_properties(bench-dir-order PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

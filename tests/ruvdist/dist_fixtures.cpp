@@ -84,6 +84,37 @@ void rename_entry(const std::string &image, const std::string &from, const std::
     throw std::runtime_error("no entry " + from + " in " + image);
 }
 
+namespace {
+
+size_t word_at(const std::string &bytes, size_t at) {
+    return (size_t)(uint8_t)bytes[at] | (size_t)(uint8_t)bytes[at + 1] << 8;
+}
+
+} // namespace
+
+uint16_t first_cluster_of(const std::string &image, const std::string &name11) {
+    std::string bytes = read_file(image);
+    size_t sector = word_at(bytes, 11);
+    size_t root = (word_at(bytes, 14) + (uint8_t)bytes[16] * word_at(bytes, 22)) * sector;
+    for (size_t slot = root; slot < root + word_at(bytes, 17) * 32; slot += 32)
+        if (bytes.compare(slot, 11, name11) == 0) return (uint16_t)word_at(bytes, slot + 26);
+    throw std::runtime_error("no entry " + name11 + " in " + image);
+}
+
+void set_fat12_entry(const std::string &image, uint16_t cluster, uint16_t value) {
+    std::string bytes = read_file(image);
+    size_t sector = word_at(bytes, 11), fat_bytes = word_at(bytes, 22) * sector;
+    for (size_t f = 0; f < (uint8_t)bytes[16]; f++) {
+        size_t at = word_at(bytes, 14) * sector + f * fat_bytes + cluster * 3 / 2;
+        size_t pair = word_at(bytes, at);
+        pair = cluster & 1 ? (pair & 0x000F) | (value & 0xFFF) << 4
+                           : (pair & 0xF000) | (value & 0xFFF);
+        bytes[at] = (char)pair;
+        bytes[at + 1] = (char)(pair >> 8);
+    }
+    write_file(image, bytes);
+}
+
 std::vector<std::string> mtools_names(const std::string &image) {
     std::vector<std::string> names;
     for (const std::string &line :

@@ -34,6 +34,10 @@ void mtools_image(const std::string &image, const std::string &folder,
 // Gives the root directory entry whose stored 11-byte name is `from` (as "RUVLOGO BMP") the
 // 11 bytes `to`, whatever they are: a crafted image that no DOS and no mtools would write.
 void rename_entry(const std::string &image, const std::string &from, const std::string &to);
+// The first cluster of the root directory entry whose stored name is `name11` in a FAT12 image,
+// and a FAT12 entry set in both FATs, the bytes packed by hand: crafted chains.
+uint16_t first_cluster_of(const std::string &image, const std::string &name11);
+void set_fat12_entry(const std::string &image, uint16_t cluster, uint16_t value);
 // The names of the image's root directory in directory order, as mtools lists them.
 std::vector<std::string> mtools_names(const std::string &image);
 

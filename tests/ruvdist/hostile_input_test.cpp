@@ -97,6 +97,70 @@ TEST_P(crafted_image_name, is_a_finding_and_never_a_file) {
 INSTANTIATE_TEST_SUITE_P(, crafted_image_name, testing::ValuesIn(CRAFTED_NAMES),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// ---- Cluster chains that no DOS wrote ----
+
+struct crafted_chain {
+    const char *name;
+    // Breaks a chain of the sample image; gives the line's text after "error: ".
+    std::function<std::string(const std::string &image)> make;
+};
+void PrintTo(const crafted_chain &c, std::ostream *out) {
+    *out << c.name;
+}
+
+const std::string DAMAGED = ": the image is damaged; the PC model leaves the entry out";
+
+const crafted_chain CRAFTED_CHAINS[] = {
+    // The driver (40000 bytes, 79 clusters) read as its first cluster over and over.
+    {"a_driver_that_loops",
+     [](const std::string &image) {
+         uint16_t first = first_cluster_of(image, "QZ5M120ASYS");
+         set_fat12_entry(image, first, first);
+         return "QZ5M120A.SYS: its cluster chain loops back to cluster " + std::to_string(first) +
+                DAMAGED;
+     }},
+    {"a_companion_in_the_driver_s_clusters",
+     [](const std::string &image) {
+         uint16_t driver = first_cluster_of(image, "QZ5M120ASYS");
+         std::string bytes = read_file(image);
+         size_t root = 19 * 512, slot = root;
+         while (bytes.compare(slot, 11, "RUVIN120COM") != 0)
+             slot += 32;
+         uint16_t target = (uint16_t)(driver + 77); // the driver's last two clusters
+         bytes[slot + 26] = (char)target;
+         bytes[slot + 27] = (char)(target >> 8);
+         write_file(image, bytes);
+         return "RUVIN120.COM: its cluster chain shares cluster " + std::to_string(target) +
+                " with QZ5M120A.SYS" + DAMAGED;
+     }},
+    {"a_chain_out_of_the_floppy",
+     [](const std::string &image) {
+         set_fat12_entry(image, first_cluster_of(image, "QZ2O120ASYS"), 0xFF0);
+         return "QZ2O120A.SYS: its cluster chain leads out of the volume, to cluster 4080 of 2 to "
+                "2848" +
+                DAMAGED;
+     }},
+};
+
+class crafted_image_chain : public testing::TestWithParam<crafted_chain> {};
+
+TEST_P(crafted_image_chain, is_an_error_naming_the_file) {
+    temp_dir dir;
+    sample_dist(dir / "dist");
+    make_dir(dir / "c");
+    std::string image = dir / "dist.img";
+    mtools_image(image, dir / "dist", SAMPLE_NAMES);
+    std::string line = GetParam().make(image);
+    run_result check = run_ruvdist({"check", image});
+    EXPECT_EQ(check.status, 1) << check.err;
+    EXPECT_TRUE(has_line(check.err, "error: " + line)) << check.err;
+    run_result sim = run_sim("/", {"--dist", image, "--drive-c", dir / "c"});
+    EXPECT_TRUE(has_line(sim.err, "install-sim: --dist " + image + ": " + line)) << sim.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(, crafted_image_chain, testing::ValuesIn(CRAFTED_CHAINS),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 // ---- What is no floppy image ----
 
 struct no_image {
