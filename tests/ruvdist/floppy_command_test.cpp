@@ -134,20 +134,59 @@ INSTANTIATE_TEST_SUITE_P(
             {{"BIG.DAT", 200000}},
             "360",
             "the files take {bytes} bytes in {clusters} clusters of 1024 bytes, but a 360 KB "
-            "floppy has 354 clusters (362496 bytes)"},
+            "floppy has 354 clusters (362496 bytes); --size 720 holds them"},
         refused_dist{"a_file_larger_than_the_floppy",
                      {},
                      {{"BIG.DAT", 400000}},
                      "360",
                      "BIG.DAT: 400000 bytes, more than the 362496 bytes that a 360 KB floppy "
-                     "holds"},
+                     "holds; --size 720 holds them"},
         refused_dist{"more_names_than_the_root_holds",
                      {},
                      many_files(106),
                      "720",
                      "112 files, but the root directory of a 720 KB floppy holds 111 besides the "
-                     "volume label"}),
+                     "volume label; --size 1200 holds them"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// check (at the default 1440 KB) and floppy agree at every size: a file that fills the floppy to
+// its last byte, one byte less and one more, and one larger than any floppy.
+class floppy_edge : public testing::TestWithParam<int> {};
+
+TEST_P(floppy_edge, check_and_floppy_agree) {
+    temp_dir dir;
+    sample_dist(dir / "dist");
+    uint64_t used = 0;
+    for (const std::string &name : list_dir(dir / "dist"))
+        used += (read_file(dir / ("dist/" + name)).size() + 511) / 512;
+    uint64_t free_bytes = (2847 - used) * 512;
+    int delta = GetParam();
+    uint64_t size = delta == 2 ? 1457665 : free_bytes + delta;
+    bool fits = delta <= 0;
+    write_file(dir / "dist/BIG.DAT", std::string(size, 'b'));
+    run_result check = run_ruvdist({"check", "--strict", dir / "dist"});
+    run_result floppy = run_ruvdist({"floppy", dir / "dist", dir / "out.img"});
+    EXPECT_EQ(check.status, fits ? 0 : 1) << check.err;
+    EXPECT_EQ(floppy.status, fits ? 0 : 1) << floppy.err;
+    EXPECT_EQ(file_exists(dir / "out.img"), fits);
+    bool said = check.err.find("error: " + dir / "dist" + ": does not fit on a floppy: ") !=
+                std::string::npos;
+    EXPECT_EQ(said, !fits) << check.err;
+    if (delta == 2)
+        EXPECT_NE(check.err.find(": does not fit on a floppy: BIG.DAT: 1457665 bytes, more than "
+                                 "the 1457664 bytes that a 1440 KB floppy holds; no floppy that "
+                                 "ruvdist writes holds them\n"),
+                  std::string::npos)
+            << check.err;
+}
+
+std::string edge_name(const testing::TestParamInfo<int> &info) {
+    const char *names[] = {"one_byte_less", "to_the_last_byte", "one_byte_more",
+                           "larger_than_any_floppy"};
+    return names[info.param + 1];
+}
+
+INSTANTIATE_TEST_SUITE_P(, floppy_edge, testing::Values(-1, 0, 1, 2), edge_name);
 
 TEST(floppy, a_folder_inside_is_refused) {
     temp_dir dir;

@@ -219,14 +219,12 @@ std::vector<finding> check_distribution(const distribution &dist) {
             notice(f.dos_name, "the installer never opens it");
     }
 
+    // By the files' sizes, as floppy judges them before it reads one: the two agree on every
+    // size. A file that cannot be read is a finding of its own.
     if (!dist.image) {
-        const floppy_format &format = *floppy_format_of(DEFAULT_FLOPPY_KB);
-        std::vector<floppy_file> files;
-        // A file that cannot be read is a finding of the distribution's own.
-        if (floppy_files_of(dist, format, files).empty()) {
-            std::string problem = fit_problem(format, files);
-            if (!problem.empty()) error(dist.source, "does not fit on a floppy: " + problem);
-        }
+        std::string problem =
+            fit_problem(*floppy_format_of(DEFAULT_FLOPPY_KB), floppy_sizes_of(dist));
+        if (!problem.empty()) error(dist.source, "does not fit on a floppy: " + problem);
     }
 
     std::vector<finding> sorted;

@@ -112,18 +112,13 @@ int floppy_command(const std::vector<std::string> &args) {
     // The same findings as check's, so that check and floppy agree on a folder.
     const floppy_format &format = *floppy_format_of(kilobytes);
     std::vector<finding> findings = check_distribution(dist);
-    std::vector<floppy_file> files;
-    std::string unread = floppy_files_of(dist, format, files);
     print_findings(findings, stderr);
     if (has_error(findings)) {
         std::fprintf(stderr, "ruvdist: %s not written: the distribution has errors\n", out.c_str());
         return 1;
     }
-    if (!unread.empty()) {
-        std::fprintf(stderr, "ruvdist: %s not written: %s\n", out.c_str(), unread.c_str());
-        return 1;
-    }
-    problem = fit_problem(format, files);
+    std::vector<floppy_file> files;
+    problem = floppy_files_of(dist, format, files);
     if (!problem.empty()) {
         std::fprintf(stderr, "ruvdist: %s not written: %s\n", out.c_str(), problem.c_str());
         return 1;

@@ -110,30 +110,58 @@ const floppy_format *floppy_format_of(int kilobytes) {
     return nullptr;
 }
 
-std::string fit_problem(const floppy_format &format, const std::vector<floppy_file> &files) {
+std::string floppy_size_list() {
+    std::string list;
+    for (size_t i = 0; i < sizeof FORMATS / sizeof FORMATS[0]; i++)
+        list += (i == 0 ? "" : i + 1 == sizeof FORMATS / sizeof FORMATS[0] ? " or " : ", ") +
+                std::to_string(FORMATS[i].kilobytes);
+    return list;
+}
+
+namespace {
+
+// What of `files` does not fit on `format`; "" when they fit.
+std::string what_does_not_fit(const floppy_format &format, const std::vector<sized_file> &files) {
     fat_geometry g = format.geometry();
+    uint64_t room = (uint64_t)g.cluster_count * g.cluster_bytes;
+    std::string kb = std::to_string(format.kilobytes) + " KB floppy";
+    for (const sized_file &f : files)
+        if (f.size > room)
+            return f.dos_name + ": " + std::to_string(f.size) + " bytes, more than the " +
+                   std::to_string(room) + " bytes that a " + kb + " holds";
     if (files.size() + 1 > format.root_entries)
-        return std::to_string(files.size()) + " files, but the root directory of a " +
-               std::to_string(format.kilobytes) + " KB floppy holds " +
-               std::to_string(format.root_entries - 1) + " besides the volume label";
-    uint32_t clusters = 0;
-    unsigned long long bytes = 0;
-    for (const floppy_file &f : files) {
-        clusters += clusters_of(g, f.bytes);
-        bytes += f.bytes.size();
+        return std::to_string(files.size()) + " files, but the root directory of a " + kb +
+               " holds " + std::to_string(format.root_entries - 1) + " besides the volume label";
+    uint64_t clusters = 0, bytes = 0;
+    for (const sized_file &f : files) {
+        clusters += (f.size + g.cluster_bytes - 1) / g.cluster_bytes;
+        bytes += f.size;
     }
     if (clusters > g.cluster_count)
         return "the files take " + std::to_string(bytes) + " bytes in " + std::to_string(clusters) +
-               " clusters of " + std::to_string(g.cluster_bytes) + " bytes, but a " +
-               std::to_string(format.kilobytes) + " KB floppy has " +
-               std::to_string(g.cluster_count) + " clusters (" +
-               std::to_string((unsigned long long)g.cluster_count * g.cluster_bytes) + " bytes)";
+               " clusters of " + std::to_string(g.cluster_bytes) + " bytes, but a " + kb +
+               " has " + std::to_string(g.cluster_count) + " clusters (" + std::to_string(room) +
+               " bytes)";
     return "";
+}
+
+} // namespace
+
+std::string fit_problem(const floppy_format &format, const std::vector<sized_file> &files) {
+    std::string problem = what_does_not_fit(format, files);
+    if (problem.empty()) return "";
+    for (const floppy_format &larger : FORMATS)
+        if (larger.kilobytes > format.kilobytes && what_does_not_fit(larger, files).empty())
+            return problem + "; --size " + std::to_string(larger.kilobytes) + " holds them";
+    return problem + "; no floppy that ruvdist writes holds them";
 }
 
 std::string floppy_bytes(const floppy_format &f, const std::string &label,
                          const std::vector<floppy_file> &files) {
-    if (!fit_problem(f, files).empty()) return "";
+    std::vector<sized_file> sizes;
+    for (const floppy_file &file : files)
+        sizes.push_back({file.name11, file.bytes.size()});
+    if (!fit_problem(f, sizes).empty()) return "";
     fat_geometry g = f.geometry();
     std::string b((size_t)f.sectors * 512, '\0');
     write_boot_sector(b, f, label, serial_of(files));

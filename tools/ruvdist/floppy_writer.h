@@ -21,6 +21,8 @@ struct floppy_format {
     fat_geometry geometry() const;
 };
 const floppy_format *floppy_format_of(int kilobytes); // nullptr: no such size
+// The sizes, from the smallest: "360, 720, 1200 or 1440".
+std::string floppy_size_list();
 
 struct floppy_file {
     std::string name11; // the 11 bytes of the directory entry's name (name11_of "NAME.EXT")
@@ -33,7 +35,14 @@ struct floppy_file {
 // boot device.
 extern const char BOOT_MESSAGE[];
 
-// "" when the files fit, else what does not fit (one line).
-std::string fit_problem(const floppy_format &format, const std::vector<floppy_file> &files);
+// A file as the fit of a floppy judges it: by its name and size alone, before it is read.
+struct sized_file {
+    std::string dos_name;
+    uint64_t size;
+};
+// "" when the files fit, else what does not fit (one line): a file larger than the floppy's
+// data area, more files than its root directory holds, more clusters than it has; and which
+// --size would hold them ("--size 720 holds them"), or that none does.
+std::string fit_problem(const floppy_format &format, const std::vector<sized_file> &files);
 std::string floppy_bytes(const floppy_format &format, const std::string &label,
                          const std::vector<floppy_file> &files);
