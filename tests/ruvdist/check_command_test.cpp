@@ -165,6 +165,12 @@ const check_row ROWS[] = {
      [](const std::string &d) { write_file(d + "/QZ6D12.SYS", "x"); },
      0,
      {"warning: QZ6D12.SYS: base name shorter than 8 characters; the installer passes it over"}},
+    // The search's pattern QZ5M????.SYS matches a base of the family's four characters alone.
+    {"driver_name_of_four_characters",
+     {},
+     [](const std::string &d) { write_file(d + "/QZ5M.SYS", "x"); },
+     0,
+     {"warning: QZ5M.SYS: base name shorter than 8 characters; the installer passes it over"}},
     {"unknown_family",
      {},
      [](const std::string &d) { add_driver(d, "QZ7X130A.SYS", 3); },
@@ -201,6 +207,22 @@ const check_row ROWS[] = {
      },
      1,
      {"error: RUVLOGO.BMP: 1000 bytes of pixel data, but the installer reads 1024 for 64x32"}},
+    {"logo_one_byte_short",
+     {"RUVLOGO.BMP"},
+     [](const std::string &d) {
+         two_squares("64x32", "#0000FF")(d);
+         write_file(d + "/RUVLOGO.BMP", read_file(d + "/RUVLOGO.BMP").substr(0, 118 + 1023));
+     },
+     1,
+     {"error: RUVLOGO.BMP: 1023 bytes of pixel data, but the installer reads 1024 for 64x32"}},
+    {"logo_to_its_last_byte",
+     {"RUVLOGO.BMP"},
+     [](const std::string &d) {
+         two_squares("64x32", "#0000FF")(d);
+         write_file(d + "/RUVLOGO.BMP", read_file(d + "/RUVLOGO.BMP").substr(0, 118 + 1024));
+     },
+     0,
+     {}},
     {"logo_shorter_than_its_header",
      {"RUVLOGO.BMP"},
      [](const std::string &d) {
@@ -242,9 +264,30 @@ const check_row ROWS[] = {
      {"RUVLOGO.BMP"},
      [](const std::string &d) { copy_file(build_dir() + "/dist/RUVLOGO.BMP", d + "/LOGO.BMP"); },
      0,
-     {"warning: RUVLOGO.BMP: missing; the installer runs in text mode, without a logo",
+     {"warning: RUVLOGO.BMP: missing; the installer runs in text mode, without a logo; did you "
+      "mean LOGO.BMP? The installer opens only RUVLOGO.BMP",
       "notice: LOGO.BMP: the installer never opens it: it shows only RUVLOGO.BMP, which is "
       "missing"}},
+    {"logo_as_a_png",
+     {"RUVLOGO.BMP"},
+     [](const std::string &d) {
+         convert({"-size", "8x8", "xc:#0000AA", d + "/RUVLOGO.PNG"});
+     },
+     0,
+     {"warning: RUVLOGO.BMP: missing; the installer runs in text mode, without a logo; did you "
+      "mean RUVLOGO.PNG? The installer opens only RUVLOGO.BMP, which ruvdist logo makes of a PNG",
+      "notice: RUVLOGO.PNG: the installer never opens it"}},
+    {"companion_one_digit_short",
+     {"QZ5M120A.SYS"},
+     [](const std::string &d) {
+         add_driver(d, "QZ5M080A.SYS", 12, false);
+         copy_file(d + "/RUVIN120.COM", d + "/RUVIN80.COM");
+     },
+     1,
+     {"error: QZ5M080A.SYS: its companion RUVIN080.COM is missing; the installer would stop "
+      "after rewriting CONFIG.SYS; did you mean RUVIN80.COM?",
+      "error: 5.x and 4.x, 3.x: the run ends \"*** ERROR: Can't open infile ruvin080.com\"",
+      "notice: RUVIN80.COM: the installer never opens it"}},
     {"capacities_that_are_not_three_digits",
      {"QZ6D120A.SYS", "QZ2O120A.SYS"},
      [](const std::string &d) {
@@ -332,7 +375,7 @@ TEST(check, a_name_that_was_cut_short_on_an_image_is_an_error) {
                   "error: RUVLOG~1.BMP: copied as 'ruvlogo-1.bmp', not an 8.3 name; DOS sees only "
                   "RUVLOG~1.BMP, a name the installer never opens",
                   "warning: RUVLOGO.BMP: missing; the installer runs in text mode, without a "
-                  "logo",
+                  "logo; did you mean RUVLOG~1.BMP? The installer opens only RUVLOGO.BMP",
                   "notice: RUVLOG~1.BMP: the installer never opens it: it shows only RUVLOGO.BMP, "
                   "which is missing"}));
 }

@@ -168,15 +168,7 @@ void add_by_rows(std::vector<finding> &findings,
         rows[text] += (rows[text].empty() ? "" : ", ") + label;
     }
     for (const std::string &text : texts)
-        findings.push_back({true, rows[text], text});
-}
-
-// Errors first, then warnings, then notices, each kind in the order found.
-void sort_by_kind(std::vector<finding> &findings) {
-    std::stable_sort(findings.begin(), findings.end(), [](const finding &a, const finding &b) {
-        auto rank = [](const finding &f) { return f.error ? 0 : f.notice ? 2 : 1; };
-        return rank(a) < rank(b);
-    });
+        findings.push_back({finding_kind::error, rows[text], text});
 }
 
 // With a customer's CONFIG.SYS: what the first run that installed made of it.
@@ -285,7 +277,8 @@ int check_command(const std::vector<std::string> &args) {
         std::string image;
         problem = image_for_dos(dist, scratch, image);
         if (!problem.empty()) {
-            findings.push_back({true, options.dist, "no floppy image to run on DOS: " + problem});
+            findings.push_back(
+                {finding_kind::error, options.dist, "no floppy image to run on DOS: " + problem});
         } else {
             std::vector<dos_request> dos_requests;
             for (const dos_row &dos : versions)

@@ -1,6 +1,8 @@
 #include "dist_findings.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -18,6 +20,8 @@ std::string joined(const std::vector<std::string> &parts, const std::string &bet
     return text;
 }
 
+const std::string HEADER_TEXT = std::to_string(LOGO_HEADER_SIZE) + "-byte header";
+
 std::string size_text(const logo_header &h) {
     return std::to_string(h.width) + "x" + std::to_string(h.height);
 }
@@ -34,9 +38,10 @@ std::vector<bool> entries_on_screen(const logo_header &h, const std::string &fil
     std::vector<bool> used(16, false);
     used[0] = true;
     int rows = installer_row_count(h), length = installer_row_length(h);
+    // Picture row r lands on screen row rows - r, from 1 up: those beyond the screen's 479
+    // never show.
     for (int r = 0; r < rows; r++) {
-        int y = rows - r;
-        if (y < 1 || y > SCREEN_ROWS) continue;
+        if (rows - r > SCREEN_ROWS) continue;
         for (int x = 0; x < length && x < SCREEN_WIDTH; x++) {
             size_t nibble = (size_t)r * length + x;
             uint8_t byte = (uint8_t)file[LOGO_HEADER_SIZE + nibble / 2];
@@ -50,12 +55,14 @@ std::vector<bool> entries_on_screen(const logo_header &h, const std::string &fil
 
 std::vector<finding> check_logo(const std::string &name, const std::string &file) {
     std::vector<finding> out;
-    auto error = [&](const std::string &text) { out.push_back({true, name, text}); };
-    auto warning = [&](const std::string &text) { out.push_back({false, name, text}); };
+    auto error = [&](const std::string &text) { out.push_back({finding_kind::error, name, text}); };
+    auto warning = [&](const std::string &text) {
+        out.push_back({finding_kind::warning, name, text});
+    };
     logo_header h;
     if (!read_logo_header(file, h)) {
-        error(std::to_string(file.size()) +
-              " bytes, shorter than the 118-byte header; the installer shows no logo");
+        error(std::to_string(file.size()) + " bytes, shorter than the " + HEADER_TEXT +
+              "; the installer shows no logo");
         return out;
     }
     std::vector<std::string> layout;
@@ -66,11 +73,11 @@ std::vector<finding> check_logo(const std::string &name, const std::string &file
     if (h.bits != 4) layout.push_back(std::to_string(h.bits) + " bits a pixel (not 4)");
     if (h.compression != 0) layout.push_back("compressed pixels");
     if (h.data_offset != LOGO_HEADER_SIZE)
-        layout.push_back("pixel data at offset " + std::to_string(h.data_offset) + " (not 118)");
+        layout.push_back("pixel data at offset " + std::to_string(h.data_offset) + " (not " +
+                         std::to_string(LOGO_HEADER_SIZE) + ")");
     if (!layout.empty()) {
-        error(joined(layout, ", ") +
-              ": the installer reads 4-bit pixels right after a 118-byte header (ruvdist logo "
-              "makes such a file)");
+        error(joined(layout, ", ") + ": the installer reads 4-bit pixels right after a " +
+              HEADER_TEXT + " (ruvdist logo makes such a file)");
         return out;
     }
     int rows = installer_row_count(h), length = installer_row_length(h);
@@ -119,138 +126,203 @@ bool three_digits(const std::string &text) {
 
 } // namespace
 
-std::vector<finding> check_distribution(const distribution &dist) {
-    std::vector<finding> all = dist.name_findings;
-    auto error = [&](const std::string &file, const std::string &text) {
-        all.push_back({true, file, text});
-    };
-    auto warning = [&](const std::string &file, const std::string &text) {
-        all.push_back({false, file, text});
-    };
-    auto notice = [&](const std::string &file, const std::string &text) {
-        all.push_back({false, file, text, true});
-    };
+namespace {
 
-    const dist_file *installer = find_file(dist, "INSTALL.COM");
-    if (!installer || installer->directory) {
-        error("INSTALL.COM", "missing; the distribution has no installer");
-    } else {
-        std::string problem = installer_identity_problem(read_bytes(installer->host_path));
-        if (!problem.empty()) error("INSTALL.COM", problem);
-    }
-    if (!dist.image)
-        for (const dist_file &f : dist.files)
-            if (f.directory)
-                error(f.dos_name, "a folder; the installer never looks into it, and ruvdist "
-                                  "floppy takes only files");
+// The edits that make one name of the other (a character put in, left out, changed, or two
+// side by side swapped).
+size_t edits_between(const std::string &a, const std::string &b) {
+    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+    for (size_t i = 0; i <= a.size(); i++)
+        for (size_t j = 0; j <= b.size(); j++) {
+            if (i == 0 || j == 0) {
+                d[i][j] = i + j;
+                continue;
+            }
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1,
+                                d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    return d[a.size()][b.size()];
+}
 
-    std::map<std::string, std::vector<std::string>> drivers; // family code: names in order
+std::string extension_of(const std::string &name) {
+    size_t dot = name.find('.');
+    return dot == std::string::npos ? "" : name.substr(dot + 1);
+}
+std::string base_of(const std::string &name) {
+    return name.substr(0, name.find('.'));
+}
+
+// The findings of one check as they are made, and the names that the installer opens: every
+// other file of the distribution is a notice.
+struct check_state {
+    const distribution &dist;
+    std::vector<finding> all;
     std::set<std::string> used = {"INSTALL.COM", "RUVLOGO.BMP"};
-    for (const dist_file &f : dist.files) {
-        if (f.directory || !driver_shaped(f.dos_name)) continue;
-        used.insert(f.dos_name); // every driver-shaped name has a finding of its own if unused
-        std::string code = family_code(f.dos_name);
-        if (!family_of(code)) {
-            warning(f.dos_name, "family " + code + " is none that the installer looks for (" +
-                                    family_list() + "); no DOS version takes it");
-            continue;
-        }
-        if (!full_driver_name(f.dos_name)) {
-            warning(f.dos_name,
-                    "base name shorter than 8 characters; the installer passes it over");
-            continue;
-        }
-        if (f.hidden || f.system) {
-            warning(f.dos_name, std::string(f.hidden ? "hidden" : "a system file") +
-                                    "; the installer's search does not see it");
-            continue;
-        }
-        drivers[code].push_back(f.dos_name);
-        if (drivers[code].size() > 1) continue; // never taken: the first of its family is
-        std::string capacity = capacity_of(f.dos_name);
-        if (!three_digits(capacity))
-            warning(f.dos_name, "capacity '" + capacity +
-                                    "' is not three digits; the installer shows it as it stands "
-                                    "(\"Ruv Capacity: " +
-                                    capacity + " MB\")");
-        std::string companion = companion_of(f.dos_name);
-        used.insert(companion);
-        const dist_file *c = find_file(dist, companion);
-        if (!c || c->directory)
-            error(f.dos_name, "its companion " + companion +
-                                  " is missing; the installer would stop after rewriting "
-                                  "CONFIG.SYS");
+    std::set<std::string> companions; // of every driver that the search may take
+    std::map<std::string, std::vector<std::string>> drivers; // family code: names DOS may take
+
+    void add(finding_kind kind, const std::string &file, const std::string &text) {
+        all.push_back({kind, file, text});
     }
+    // A file of the distribution that the installer never opens and that is nobody's
+    // companion, whose name `close` finds near to what is missing; "" when there is none.
+    std::string near_miss(const std::function<bool(const std::string &)> &close) const {
+        for (const dist_file &f : dist.files)
+            if (!f.directory && !used.count(f.dos_name) && !companions.count(f.dos_name) &&
+                close(f.dos_name))
+                return f.dos_name;
+        return "";
+    }
+};
+
+void check_installer(check_state &c) {
+    const dist_file *installer = find_file(c.dist, "INSTALL.COM");
+    if (!installer || installer->directory) {
+        c.add(finding_kind::error, "INSTALL.COM", "missing; the distribution has no installer");
+        return;
+    }
+    std::string problem = installer_identity_problem(read_bytes(installer->host_path));
+    if (!problem.empty()) c.add(finding_kind::error, "INSTALL.COM", problem);
+}
+
+// A folder inside a distribution folder (an image's folders are DOS's own business).
+void check_folders(check_state &c) {
+    if (c.dist.image) return;
+    for (const dist_file &f : c.dist.files)
+        if (f.directory)
+            c.add(finding_kind::error, f.dos_name,
+                  "a folder; the installer never looks into it, and ruvdist floppy takes only "
+                  "files");
+}
+
+// One driver-shaped file: whether the search takes it, and what it needs.
+void check_driver(check_state &c, const dist_file &f) {
+    c.used.insert(f.dos_name); // every driver-shaped name has a finding of its own if unused
+    std::string code = family_code(f.dos_name);
+    if (!family_of(code)) {
+        c.add(finding_kind::warning, f.dos_name,
+              "family " + code + " is none that the installer looks for (" + family_list() +
+                  "); no DOS version takes it");
+        return;
+    }
+    if (!full_driver_name(f.dos_name)) {
+        c.add(finding_kind::warning, f.dos_name,
+              "base name shorter than 8 characters; the installer passes it over");
+        return;
+    }
+    if (f.hidden || f.system) {
+        c.add(finding_kind::warning, f.dos_name,
+              std::string(f.hidden ? "hidden" : "a system file") +
+                  "; the installer's search does not see it");
+        return;
+    }
+    std::vector<std::string> &names = c.drivers[code];
+    names.push_back(f.dos_name);
+    if (names.size() > 1) return; // never taken: the first of its family is
+    std::string capacity = capacity_of(f.dos_name);
+    if (!three_digits(capacity))
+        c.add(finding_kind::warning, f.dos_name,
+              "capacity '" + capacity +
+                  "' is not three digits; the installer shows it as it stands (\"Ruv Capacity: " +
+                  capacity + " MB\")");
+    std::string companion = companion_of(f.dos_name);
+    c.used.insert(companion);
+    const dist_file *there = find_file(c.dist, companion);
+    if (there && !there->directory) return;
+    std::string text = "its companion " + companion +
+                       " is missing; the installer would stop after rewriting CONFIG.SYS";
+    std::string near =
+        c.near_miss([&](const std::string &name) { return edits_between(name, companion) <= 2; });
+    if (!near.empty()) text += "; did you mean " + near + "?";
+    c.add(finding_kind::error, f.dos_name, text);
+}
+
+void check_drivers(check_state &c) {
+    for (const dist_file &f : c.dist.files)
+        if (!f.directory && driver_shaped(f.dos_name) && full_driver_name(f.dos_name))
+            c.companions.insert(companion_of(f.dos_name));
+    for (const dist_file &f : c.dist.files)
+        if (!f.directory && driver_shaped(f.dos_name)) check_driver(c, f);
+}
+
+// A family without a driver, and one with more than DOS takes.
+void check_families(check_state &c) {
     for (const driver_family &family : driver_families()) {
-        const std::vector<std::string> &names = drivers[family.code];
+        const std::vector<std::string> &names = c.drivers[family.code];
         if (names.empty())
-            warning(driver_pattern(family.code), "no driver of family " + family.code + "; under " +
-                                                     family.rows + " the run ends \"" +
-                                                     not_found_line(family.code) + "\"");
+            c.add(finding_kind::warning, driver_pattern(family.code),
+                  "no driver of family " + family.code + "; under " + family.rows +
+                      " the run ends \"" + not_found_line(family.code) + "\"");
         if (names.size() >= 2)
-            warning(joined(names, ", "),
-                    std::to_string(names.size()) + " drivers of family " + family.code +
-                        "; DOS takes " + names[0] +
-                        (dist.image ? ", the first in the image's directory order"
+            c.add(finding_kind::warning, joined(names, ", "),
+                  std::to_string(names.size()) + " drivers of family " + family.code +
+                      "; DOS takes " + names[0] +
+                      (c.dist.image ? ", the first in the image's directory order"
                                     : ", the first by name (ruvdist floppy keeps that order)"));
     }
+}
 
-    const dist_file *logo = find_file(dist, "RUVLOGO.BMP");
-    if (!logo)
-        warning("RUVLOGO.BMP", "missing; the installer runs in text mode, without a logo");
-    else if (logo->directory)
-        error("RUVLOGO.BMP", "a folder, not the logo bitmap");
-    else
+void check_logo_file(check_state &c) {
+    const dist_file *logo = find_file(c.dist, "RUVLOGO.BMP");
+    if (logo && logo->directory) {
+        c.add(finding_kind::error, "RUVLOGO.BMP", "a folder, not the logo bitmap");
+    } else if (logo) {
         for (const finding &f : check_logo("RUVLOGO.BMP", read_bytes(logo->host_path)))
-            all.push_back(f);
+            c.all.push_back(f);
+    } else {
+        std::string text = "missing; the installer runs in text mode, without a logo";
+        // Another bitmap, or the logo under another extension (a PNG not yet made into one).
+        std::string near = c.near_miss([](const std::string &name) {
+            return extension_of(name) == "BMP" || base_of(name) == "RUVLOGO";
+        });
+        if (!near.empty())
+            text += "; did you mean " + near + "? The installer opens only RUVLOGO.BMP" +
+                    (extension_of(near) == "BMP" ? "" : ", which ruvdist logo makes of a PNG");
+        c.add(finding_kind::warning, "RUVLOGO.BMP", text);
+    }
+}
 
-    for (const dist_file &f : dist.files) {
-        if (f.directory || used.count(f.dos_name)) continue;
+// The files that the installer never opens.
+void check_unused(check_state &c) {
+    bool logo = find_file(c.dist, "RUVLOGO.BMP");
+    for (const dist_file &f : c.dist.files) {
+        if (f.directory || c.used.count(f.dos_name)) continue;
         bool companion_shaped = f.dos_name.rfind("RUVIN", 0) == 0 && f.dos_name.size() == 12 &&
-                                f.dos_name.compare(8, 4, ".COM") == 0;
-        bool logo_shaped =
-            f.dos_name.size() > 4 && f.dos_name.compare(f.dos_name.size() - 4, 4, ".BMP") == 0;
+                                extension_of(f.dos_name) == "COM";
         if (companion_shaped)
-            notice(f.dos_name, "a companion that no driver the installer takes needs");
-        else if (logo_shaped && !logo)
-            notice(f.dos_name, "the installer never opens it: it shows only RUVLOGO.BMP, which "
-                               "is missing");
+            c.add(finding_kind::notice, f.dos_name,
+                  "a companion that no driver the installer takes needs");
+        else if (extension_of(f.dos_name) == "BMP" && !logo)
+            c.add(finding_kind::notice, f.dos_name,
+                  "the installer never opens it: it shows only RUVLOGO.BMP, which is missing");
         else
-            notice(f.dos_name, "the installer never opens it");
+            c.add(finding_kind::notice, f.dos_name, "the installer never opens it");
     }
-
-    // By the files' sizes, as floppy judges them before it reads one: the two agree on every
-    // size. A file that cannot be read is a finding of its own.
-    if (!dist.image) {
-        std::string problem =
-            fit_problem(*floppy_format_of(DEFAULT_FLOPPY_KB), floppy_sizes_of(dist));
-        if (!problem.empty()) error(dist.source, "does not fit on a floppy: " + problem);
-    }
-
-    std::vector<finding> sorted;
-    for (int pass = 0; pass < 3; pass++)
-        for (const finding &f : all)
-            if ((f.error ? 0 : f.notice ? 2 : 1) == pass) sorted.push_back(f);
-    return sorted;
 }
 
-void print_findings(const std::vector<finding> &findings, std::FILE *to) {
-    for (const finding &f : findings)
-        std::fprintf(to, "%s: %s: %s\n",
-                     f.error    ? "error"
-                     : f.notice ? "notice"
-                                : "warning",
-                     f.file.c_str(), f.text.c_str());
+// By the files' sizes, as floppy judges them before it reads one: the two agree on every size.
+// A file that cannot be read is a finding of its own.
+void check_fit(check_state &c) {
+    if (c.dist.image) return;
+    std::string problem =
+        fit_problem(*floppy_format_of(DEFAULT_FLOPPY_KB), floppy_sizes_of(c.dist));
+    if (!problem.empty())
+        c.add(finding_kind::error, c.dist.source, "does not fit on a floppy: " + problem);
 }
 
-bool has_error(const std::vector<finding> &findings) {
-    for (const finding &f : findings)
-        if (f.error) return true;
-    return false;
-}
+} // namespace
 
-bool refused(const std::vector<finding> &findings, bool strict) {
-    for (const finding &f : findings)
-        if (f.error || (strict && !f.notice)) return true;
-    return false;
+std::vector<finding> check_distribution(const distribution &dist) {
+    check_state c{dist, dist.name_findings};
+    check_installer(c);
+    check_folders(c);
+    check_drivers(c);
+    check_families(c);
+    check_logo_file(c);
+    check_unused(c);
+    check_fit(c);
+    sort_by_kind(c.all);
+    return c.all;
 }

@@ -105,17 +105,17 @@ static void load_folder(const std::string &path, distribution &dist) {
         std::string shown = printable_name(e.host_name);
         if (find_file(dist, f.dos_name)) {
             dist.name_findings.push_back(
-                {true, shown,
+                {finding_kind::error, shown,
                  "a second file named " + f.dos_name + " for DOS; DOS has one name for both"});
             continue;
         }
         dist.files.push_back(f);
         if (has_inner_blank(name11_of(f.dos_name)))
-            dist.name_findings.push_back({true, shown, INNER_BLANK_TEXT});
+            dist.name_findings.push_back({finding_kind::error, shown, INNER_BLANK_TEXT});
         std::string why = f.directory ? "" : unreadable(f.host_path);
         if (!why.empty())
             dist.name_findings.push_back(
-                {true, shown,
+                {finding_kind::error, shown,
                  "cannot be read (" + why +
                      "): the model cannot open it, and no floppy can hold it"});
     }
@@ -132,11 +132,12 @@ static void load_folder(const std::string &path, distribution &dist) {
         struct stat st;
         bool there = stat((dist.folder + "/" + name).c_str(), &st) == 0;
         if (canonical.empty() || canonical != upper(name))
-            others.push_back({true, printable_name(name), not_8_3_text(name)});
+            others.push_back({finding_kind::error, printable_name(name), not_8_3_text(name)});
         else if (!there)
-            others.push_back({true, printable_name(name), "a link to nothing; DOS never sees it"});
+            others.push_back({finding_kind::error, printable_name(name),
+                              "a link to nothing; DOS never sees it"});
         else if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
-            others.push_back({true, printable_name(name),
+            others.push_back({finding_kind::error, printable_name(name),
                               std::string(S_ISFIFO(st.st_mode) ? "a FIFO" : "a device or socket") +
                                   ", not a file; DOS never sees it"});
     }
@@ -159,7 +160,8 @@ static std::string load_image(const std::string &path, distribution &dist) {
         if (!e.usable()) {
             // A second entry of one name is what DOS handles; the others it could not have made.
             bool error = !e.name_problem.empty() || !e.chain_problem.empty();
-            dist.name_findings.push_back({error, shown, left_out_reason(e)});
+            dist.name_findings.push_back(
+                {error ? finding_kind::error : finding_kind::warning, shown, left_out_reason(e)});
             continue;
         }
         dist_file f;
@@ -173,11 +175,11 @@ static std::string load_image(const std::string &path, distribution &dist) {
         dist.order.push_back(e.dos_name);
         dist.files.push_back(f);
         if (has_inner_blank(e.name11))
-            dist.name_findings.push_back({true, shown, INNER_BLANK_TEXT});
+            dist.name_findings.push_back({finding_kind::error, shown, INNER_BLANK_TEXT});
         // A long name that is not the short one: the file was copied under a name that is not
         // 8.3, and DOS sees only the short alias that the copying program made up.
         if (!e.long_name.empty() && upper(e.long_name) != e.dos_name)
-            dist.name_findings.push_back({true, shown,
+            dist.name_findings.push_back({finding_kind::error, shown,
                                           "copied as '" + printable_name(e.long_name) +
                                               "', not an 8.3 name; DOS sees only " + shown + ", " +
                                               installer_on_alias(e.dos_name)});

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "findings.h"
 #include "host/floppy_image.h"
 
 // A fresh folder under TMPDIR, removed with its contents at destruction (and on a signal). Throws
@@ -22,13 +23,6 @@ class scratch_dir {
 
   private:
     std::string path_;
-};
-
-struct finding {
-    bool error;       // else a warning, or a notice
-    std::string file; // the name the line is about, printable
-    std::string text;
-    bool notice = false; // a file the installer never uses: neither error nor warning
 };
 
 struct dist_file {

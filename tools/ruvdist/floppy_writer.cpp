@@ -113,7 +113,9 @@ const floppy_format *floppy_format_of(int kilobytes) {
 std::string floppy_size_list() {
     std::string list;
     for (size_t i = 0; i < sizeof FORMATS / sizeof FORMATS[0]; i++)
-        list += (i == 0 ? "" : i + 1 == sizeof FORMATS / sizeof FORMATS[0] ? " or " : ", ") +
+        list += (i == 0                                        ? ""
+                 : i + 1 == sizeof FORMATS / sizeof FORMATS[0] ? " or "
+                                                               : ", ") +
                 std::to_string(FORMATS[i].kilobytes);
     return list;
 }
@@ -139,9 +141,8 @@ std::string what_does_not_fit(const floppy_format &format, const std::vector<siz
     }
     if (clusters > g.cluster_count)
         return "the files take " + std::to_string(bytes) + " bytes in " + std::to_string(clusters) +
-               " clusters of " + std::to_string(g.cluster_bytes) + " bytes, but a " + kb +
-               " has " + std::to_string(g.cluster_count) + " clusters (" + std::to_string(room) +
-               " bytes)";
+               " clusters of " + std::to_string(g.cluster_bytes) + " bytes, but a " + kb + " has " +
+               std::to_string(g.cluster_count) + " clusters (" + std::to_string(room) + " bytes)";
     return "";
 }
 

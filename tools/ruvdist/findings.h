@@ -1,0 +1,25 @@
+// What check finds: one line each, "error: FILE: text", "warning: FILE: text" or
+// "notice: FILE: text". Errors refuse a distribution (exit status 1), warnings too with
+// --strict; notices (files the installer never uses) are never counted.
+#pragma once
+#include <cstdio>
+#include <string>
+#include <vector>
+
+enum class finding_kind { error, warning, notice };
+
+struct finding {
+    finding_kind kind;
+    std::string file; // the name the line is about, printable
+    std::string text;
+};
+
+// "error", "warning", "notice".
+const char *kind_name(finding_kind kind);
+// Errors first, then warnings, then notices, each kind in the order found.
+void sort_by_kind(std::vector<finding> &findings);
+// One line each; with `quiet`, the notices are left out.
+void print_findings(const std::vector<finding> &findings, std::FILE *to, bool quiet = false);
+bool has_error(const std::vector<finding> &findings);
+// An error, or with `strict` a warning as well: the distribution is refused (exit status 1).
+bool refused(const std::vector<finding> &findings, bool strict);
