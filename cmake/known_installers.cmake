@@ -19,3 +19,5 @@ add_custom_command(OUTPUT ${KNOWN_INSTALLERS_CPP}
     VERBATIM)
 add_library(known_installers STATIC host/known_installers.cpp ${KNOWN_INSTALLERS_CPP})
 target_link_libraries(known_installers PUBLIC host_io)
+# The tools' version, said by --version beside the INSTALL.COM they model.
+target_compile_definitions(known_installers PRIVATE RUV_TOOLS_VERSION="${PROJECT_VERSION}")

@@ -30,3 +30,12 @@ std::string installer_identity_problem(const std::string &bytes) {
             return size + ": " + KNOWN_INSTALLERS[i].what + ", cut short; not " + modelled;
     return size + ": not " + modelled + "; another version, or another program";
 }
+
+std::string version_text(const std::string &tool) {
+    std::string text = tool + " " + RUV_TOOLS_VERSION + "\n";
+    if (KNOWN_INSTALLER_COUNT == 0)
+        return text + "models no INSTALL.COM: built without the DOS programs\n";
+    const known_installer &installer = KNOWN_INSTALLERS[0];
+    return text + "models " + installer.name + ": " + size_text(installer.size) + ", SHA-256 " +
+           installer.sha256 + "\n";
+}

@@ -10,6 +10,7 @@
 #include "host/cleanup.h"
 #include "host/host_files.h"
 #include "host/known_installers.h"
+#include "host/printable.h"
 #include "sim_dist.h"
 #include "sim_machine.h"
 
@@ -19,13 +20,29 @@ static const char USAGE[] =
     "usage: install-sim --drive-c DIR [--dos-version MAJOR.MINOR] [--screenshot FILE.png]\n"
     "                   [--fail-call N] [--trace-calls] [--disk-free BYTES]\n"
     "                   [--cluster-size BYTES] [--root-entries N] [--write-protect]\n"
-    "                   [--dist DIR|FILE.img]\n"
-    "Runs the installer with the distribution (default: the working directory) as its current\n"
-    "directory; a floppy image's files are seen in the image's directory order.\n"
-    "  --root-entries N  drive C's root directory holds N entries, its volume label's among\n"
-    "                    them (default 512, as a FAT16 hard disk's)\n"
-    "  --write-protect   drive C is write-protected: every call that would write to it fails\n"
-    "                    as DOS fails it when the critical-error handler answers \"fail\"\n";
+    "                   [--dist DIR|IMAGE]\n"
+    "       install-sim --help | --version\n"
+    "Runs the installer on the model of a DOS PC with the distribution (default: the working\n"
+    "directory) as its current directory; a floppy image (any file that is not a folder,\n"
+    "whatever its name) is seen in its directory order.\n"
+    "  --drive-c DIR          the host folder that is drive C\n"
+    "  --dos-version M.m      what DOS function 30h reports (default 5.0)\n"
+    "  --screenshot FILE.png  the screen as it stood when graphics mode was left\n"
+    "  --fail-call N          the Nth DOS call of the run fails as DOS fails it\n"
+    "  --trace-calls          one line per DOS call on standard error\n"
+    "  --disk-free BYTES      drive C has this many bytes free, in whole clusters\n"
+    "  --cluster-size BYTES   drive C's cluster, a power of two from 512 to 65536 (2048)\n"
+    "  --root-entries N       drive C's root directory holds N entries, its volume label's\n"
+    "                         among them (default 512, as a FAT16 hard disk's)\n"
+    "  --write-protect        drive C is write-protected: every call that would write to it\n"
+    "                         fails as DOS fails it when the critical-error handler answers\n"
+    "                         \"fail\"\n"
+    "  --dist DIR|IMAGE       the distribution: a folder or a floppy image\n"
+    "  --version              the version, and the INSTALL.COM that the model runs\n"
+    "  --help, -h             this help\n"
+    "exit status: the installer's (0 installed, 1 a failure); 2 a bad command line, a\n"
+    "distribution that cannot be read, or a failure of the machine (a scratch folder, the\n"
+    "screenshot that cannot be written; the one there before stays as it was)\n";
 
 [[noreturn]] static void bad_usage(const std::string &message) {
     std::fprintf(stderr, "install-sim: %s\n", message.c_str());
@@ -38,7 +55,7 @@ static long long parse_number(const std::string &option, const char *text, long 
     long long value = std::strtoll(text, &end, 10);
     if (errno || end == text || *end || value < low)
         bad_usage(option + " needs a whole number of at least " + std::to_string(low) + ", not '" +
-                  text + "'");
+                  printable_name(text) + "'");
     return value;
 }
 
@@ -60,7 +77,7 @@ static void parse_version(const char *text, sim_options &options) {
               parse_version_part(version.substr(0, dot), &options.dos_major) &&
               parse_version_part(version.substr(dot + 1), &options.dos_minor);
     if (!ok)
-        bad_usage(std::string("--dos-version needs MAJOR.MINOR, each 0 to 255, not '") + text +
+        bad_usage("--dos-version needs MAJOR.MINOR, each 0 to 255, not '" + printable_name(text) +
                   "'");
 }
 
@@ -71,17 +88,21 @@ static void check_screenshot(const std::string &path) {
     std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
     struct stat st;
     if (slash + 1 == path.size() || (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
-        bad_usage("--screenshot " + path + ": a folder, not a file name");
+        bad_usage("--screenshot " + printable_name(path) + ": a folder, not a file name");
     if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        bad_usage("--screenshot " + path + ": no folder " + folder);
+        bad_usage("--screenshot " + printable_name(path) + ": no folder " + printable_name(folder));
 }
 
 static sim_options parse_options(int argc, char **argv) {
     sim_options options;
     for (int i = 1; i < argc; i++) {
         std::string option = argv[i];
-        if (option == "--help") {
+        if (option == "--help" || option == "-h") {
             std::fputs(USAGE, stdout);
+            std::exit(0);
+        }
+        if (option == "--version") {
+            std::fputs(version_text("install-sim").c_str(), stdout);
             std::exit(0);
         }
         if (option == "--trace-calls") {
@@ -95,7 +116,7 @@ static sim_options parse_options(int argc, char **argv) {
         if (option != "--drive-c" && option != "--dos-version" && option != "--screenshot" &&
             option != "--fail-call" && option != "--disk-free" && option != "--cluster-size" &&
             option != "--root-entries" && option != "--dist")
-            bad_usage("unknown option '" + option + "' (see --help)");
+            bad_usage("unknown option '" + printable_name(option) + "' (see --help)");
         if (i + 1 >= argc) bad_usage(option + " needs a value");
         const char *value = argv[++i];
         if (option == "--drive-c")
@@ -109,21 +130,22 @@ static sim_options parse_options(int argc, char **argv) {
             long long size = parse_number(option, value, 512);
             if (size > 65536 || (size & (size - 1)))
                 bad_usage("--cluster-size needs a power of two from 512 to 65536, not '" +
-                          std::string(value) + "'");
+                          printable_name(value) + "'");
             options.cluster_size = (uint32_t)size;
         } else if (option == "--root-entries") {
             long long entries = parse_number(option, value, 1);
             if (entries > 65535)
                 bad_usage("--root-entries needs a whole number from 1 to 65535, not '" +
-                          std::string(value) + "'");
+                          printable_name(value) + "'");
             options.root_entries = (uint32_t)entries;
         } else if (option == "--dist") {
             options.dist_given = true;
             std::vector<std::string> notes;
             std::string problem = sim_use_distribution(value, options, notes);
-            if (!problem.empty()) bad_usage("--dist " + std::string(value) + ": " + problem);
+            std::string shown = printable_name(value);
+            if (!problem.empty()) bad_usage("--dist " + shown + ": " + problem);
             for (const std::string &note : notes)
-                std::fprintf(stderr, "install-sim: --dist %s: %s\n", value, note.c_str());
+                std::fprintf(stderr, "install-sim: --dist %s: %s\n", shown.c_str(), note.c_str());
         } else if (option == "--fail-call")
             options.fail_call = (long)parse_number(option, value, 1);
         else
@@ -133,7 +155,7 @@ static sim_options parse_options(int argc, char **argv) {
         bad_usage("--drive-c DIR is required (the folder that is drive C)");
     struct stat st;
     if (stat(options.drive_c.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        bad_usage("--drive-c " + options.drive_c + ": not a folder");
+        bad_usage("--drive-c " + printable_name(options.drive_c) + ": not a folder");
     return options;
 }
 

@@ -11,27 +11,36 @@
 
 namespace {
 
-std::string cell(const std::string &text, size_t width) {
-    return text + std::string(width - text.size(), ' ');
-}
-
-// The check's table of the sample distribution: the family's driver for each row of the version
-// decision that has one, and the not-found line for the row that has none.
-std::string sample_table() {
-    std::string table = "DOS version    driver file   capacity  companion     result\n";
+// The cells of the check's table for the sample distribution, row by row of the version
+// decision: the family's driver for each row that has one, the not-found line for those without.
+std::vector<std::vector<std::string>> sample_rows() {
+    std::vector<std::vector<std::string>> rows;
     for (const version_row &row : version_rows()) {
+        if (row.family == "xx") {
+            rows.push_back({row.label, "-", "-", "-", "Can't find the driver: qzxx????.sys !"});
+            continue;
+        }
         std::string driver =
             "QZ" +
             std::string{(char)std::toupper(row.family[0]), (char)std::toupper(row.family[1])} +
             "120A.SYS";
-        table += cell(row.label, 15) +
-                 (row.family == "xx" ? cell("-", 14) + cell("-", 10) + cell("-", 14) +
-                                           "Can't find the driver: qzxx????.sys !\n"
-                                     : cell(driver, 14) + "120 MB    RUVIN120.COM  installed\n");
+        rows.push_back({row.label, driver, "120 MB", "RUVIN120.COM", "installed"});
     }
-    return table;
+    return rows;
 }
-const std::string SAMPLE_TABLE = sample_table();
+
+// The table that check printed after its first line: its heading and one line for each row, in
+// the rows' order, cell by cell.
+void expect_sample_table(const std::string &out) {
+    std::vector<std::string> lines = lines_of(out);
+    std::vector<std::vector<std::string>> rows = sample_rows();
+    ASSERT_EQ(lines.size(), 2 + rows.size()) << out;
+    EXPECT_EQ(table_row(lines[1], "DOS version"),
+              (std::vector<std::string>{"DOS version", "driver file", "capacity", "companion",
+                                        "result"}));
+    for (size_t i = 0; i < rows.size(); i++)
+        EXPECT_EQ(table_row(lines[2 + i], rows[i][0]), rows[i]) << lines[2 + i];
+}
 
 TEST(check, the_sample_distribution_installs_under_every_dos_with_a_family) {
     temp_dir dir;
@@ -39,20 +48,91 @@ TEST(check, the_sample_distribution_installs_under_every_dos_with_a_family) {
     run_result r = run_ruvdist({"check", dir / "dist"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, dir / "dist" +
-                         ": folder, in name order, as the installer sees it on the PC "
-                         "model\n" +
-                         SAMPLE_TABLE);
+    EXPECT_EQ(lines_of(r.out).front(),
+              dir / "dist" + ": folder, in name order, as the installer sees it on the PC model");
+    expect_sample_table(r.out);
 }
 
 TEST(check, the_sample_floppy_gives_the_same_table) {
     run_result r = run_ruvdist({"check", build_dir() + "/ruvdisk.img"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, build_dir() +
-                         "/ruvdisk.img: floppy image, in its directory order, as the "
-                         "installer sees it on the PC model\n" +
-                         SAMPLE_TABLE);
+    EXPECT_EQ(lines_of(r.out).front(), build_dir() + "/ruvdisk.img: floppy image, in its "
+                                                     "directory order, as the installer sees it "
+                                                     "on the PC model");
+    expect_sample_table(r.out);
+}
+
+// An image is an image by its content: any name, any case, any extension.
+TEST(check, takes_an_image_under_any_name) {
+    temp_dir dir;
+    for (const char *name : {"DISK1.IMG", "disk1", "RUV.FLP", "-image.img"}) {
+        copy_file(build_dir() + "/ruvdisk.img", dir / name);
+        run_result r = run_ruvdist({"check", "--", dir / name});
+        EXPECT_EQ(r.status, 0) << name << r.err;
+        EXPECT_EQ(lines_of(r.out).front(), dir / name + ": floppy image, in its directory order, "
+                                                        "as the installer sees it on the PC "
+                                                        "model");
+        expect_sample_table(r.out);
+    }
+}
+
+// --quiet: no table, only the warnings and errors; the status as without.
+TEST(check, quiet_says_only_warnings_and_errors) {
+    temp_dir dir;
+    sample_dist(dir / "dist", {"RUVLOGO.BMP"});
+    write_file(dir / "dist/README.TXT", "x");
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{"check", "--quiet", dir / "dist"},
+          {"-q", "check", dir / "dist"}}) {
+        run_result r = run_ruvdist(args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(
+            r.err,
+            "warning: RUVLOGO.BMP: missing; the installer runs in text mode, without a logo\n");
+    }
+}
+
+std::string json_text(const std::string &text) {
+    return "\"" + text + "\"";
+}
+
+// --json: one document with the rows (each kernel's run in a list), the findings and the status,
+// in the shape the README gives; names in it printable as in the text.
+TEST(check, json_gives_rows_runs_and_findings) {
+    temp_dir dir;
+    sample_dist(dir / "dist", {"RUVLOGO.BMP"});
+    write_file(dir / "dist/README.TXT", "x");
+    write_file(dir / "CONFIG.SYS", "FILES=30\r\n");
+    run_result r =
+        run_ruvdist({"check", "--json", "--strict", dir / "dist", "--config", dir / "CONFIG.SYS"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
+    std::string rows;
+    std::string first_installed;
+    for (const std::vector<std::string> &row : sample_rows()) {
+        bool none = row[1] == "-";
+        auto value = [&](const std::string &cell) { return none ? "null" : json_text(cell); };
+        if (!none && first_installed.empty()) first_installed = row[0];
+        rows += std::string(rows.empty() ? "" : ",") +
+                "\n    {\"dos_version\": " + json_text(row[0]) + ", \"driver\": " + value(row[1]) +
+                ", \"capacity\": " + value(row[2]) + ", \"companion\": " + value(row[3]) +
+                ", \"companion_missing\": false,\n     \"runs\": [{\"kernel\": \"model\", "
+                "\"status\": " +
+                (none ? "1" : "0") + ", \"result\": " + json_text(row[4]) + "}]}";
+    }
+    EXPECT_EQ(
+        r.out,
+        "{\n  \"distribution\": " + json_text(dir / "dist") +
+            ",\n  \"form\": \"folder\",\n  \"rows\": [" + rows +
+            "\n  ],\n  \"config_sys_after\": {\"dos_version\": " + json_text(first_installed) +
+            ", \"lines\": [\"install=c:\\\\dos\\\\share.exe\", \"FILES=30\", "
+            "\"device=c:\\\\ruv\\\\qz5m120A.sys\"]},\n  \"findings\": [\n"
+            "    {\"kind\": \"warning\", \"file\": \"RUVLOGO.BMP\", \"text\": \"missing; "
+            "the installer runs in text mode, without a logo\"},\n"
+            "    {\"kind\": \"notice\", \"file\": \"README.TXT\", \"text\": \"the "
+            "installer never opens it\"}\n  ],\n  \"status\": 1\n}\n");
 }
 
 // A distribution folder as a row makes it from the sample: files left out, files added.

@@ -155,20 +155,6 @@ void small_disk::fill() const {
     if (fd >= 0) close(fd);
 }
 
-std::vector<std::string> lines_of(const std::string &text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
-
 std::vector<std::string> table_row(const std::string &output, const std::string &label) {
     for (const std::string &line : lines_of(output)) {
         if (line.rfind(label + "  ", 0) != 0) continue;

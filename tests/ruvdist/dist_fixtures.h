@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "host/text_lines.h"
 
 run_result run_ruvdist(const std::vector<std::string> &args, const std::string &cwd = "/");
 // Runs a tool; throws with its standard error when its status is not 0.
@@ -65,8 +66,6 @@ class small_disk {
     bool mounted_ = false;
 };
 
-// Lines of a text, without their line ends.
-std::vector<std::string> lines_of(const std::string &text);
 // The line of the check's table for a DOS row: DOS version, driver file, capacity, companion,
 // result; empty when there is none.
 std::vector<std::string> table_row(const std::string &check_output, const std::string &label);

@@ -39,6 +39,20 @@ TEST(install_sim_dist, an_image_is_seen_in_its_directory_order) {
     EXPECT_EQ(device_line(d.dir / "c"), "device=c:\\ruv\\qz5m200A.sys");
 }
 
+// An image by its content, whatever its name: the upper-case names that DOS tools write, none.
+TEST(install_sim_dist, an_image_under_any_name_is_an_image) {
+    two_driver_dist d;
+    for (const char *name : {"DISK1.IMG", "disk1", "RUV.FLP"}) {
+        copy_file(d.image, d.dir / name);
+        make_dir(d.dir / (std::string("c-") + name));
+        run_result r =
+            run_sim("/", {"--dist", d.dir / name, "--drive-c", d.dir / (std::string("c-") + name)});
+        EXPECT_EQ(r.status, 0) << name << r.err;
+        EXPECT_EQ(device_line(d.dir / (std::string("c-") + name)), "device=c:\\ruv\\qz5m200A.sys")
+            << name;
+    }
+}
+
 TEST(install_sim_dist, a_folder_is_seen_in_name_order) {
     two_driver_dist d;
     make_dir(d.dir / "c");

@@ -11,8 +11,8 @@ namespace {
 
 struct help_case {
     const char *name;
-    std::string program;
-    std::string usage; // a piece of the usage that names the tool
+    std::vector<std::string> argv;
+    std::vector<std::string> pieces; // what the usage holds: the tool's name, options, statuses
 };
 void PrintTo(const help_case &c, std::ostream *out) {
     *out << c.name;
@@ -22,21 +22,96 @@ class tool_help : public testing::TestWithParam<help_case> {};
 
 TEST_P(tool_help, prints_the_usage_with_status_0) {
     const help_case &c = GetParam();
-    run_result r = run_program({c.program, "--help"}, "/");
+    run_result r = run_program(c.argv, "/");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_NE(r.out.find(c.usage), std::string::npos) << r.out;
+    for (const std::string &piece : c.pieces)
+        EXPECT_NE(r.out.find(piece), std::string::npos) << piece << "\n" << r.out;
 }
+
+const std::string RUVDIST = RUVDIST_PROGRAM;
 
 INSTANTIATE_TEST_SUITE_P(
     , tool_help,
     testing::Values(
-        help_case{"dosbox_run", source_dir() + "/tools/dosbox-run", "dosbox-run --drive-c DIR"},
-        help_case{"freedos_run", source_dir() + "/tools/freedos-run", "freedos-run --drive-c DIR"},
-        help_case{"fat_image", build_dir() + "/fat-image", "fat-image copy-out IMAGE OFFSET DIR"},
-        help_case{"ruvdist", RUVDIST_PROGRAM, "ruvdist floppy DIST OUT.img"},
-        help_case{"install_sim", sim_program(), "install-sim --drive-c DIR"}),
+        help_case{"dosbox_run",
+                  {source_dir() + "/tools/dosbox-run", "--help"},
+                  {"dosbox-run --drive-c DIR"}},
+        help_case{"freedos_run",
+                  {source_dir() + "/tools/freedos-run", "--help"},
+                  {"freedos-run --drive-c DIR"}},
+        help_case{"fat_image",
+                  {build_dir() + "/fat-image", "-h"},
+                  {"fat-image copy-out IMAGE OFFSET DIR", "exit status: 0"}},
+        help_case{"ruvdist",
+                  {RUVDIST, "--help"},
+                  {"ruvdist [--quiet] COMMAND", "check DIST", "floppy DIST OUT.img", "--version",
+                   "exit status: 0"}},
+        help_case{"ruvdist_short", {RUVDIST, "-h"}, {"ruvdist [--quiet] COMMAND"}},
+        help_case{"ruvdist_check",
+                  {RUVDIST, "check", "--help"},
+                  {"usage: ruvdist check DIST [--dos] [--config FILE] [--strict] [--json]",
+                   "  --json ", "  --quiet ", "exit status:\n  0 ", "\n  2 "}},
+        help_case{"ruvdist_check_short",
+                  {RUVDIST, "check", "some.img", "-h"},
+                  {"usage: ruvdist check DIST"}},
+        help_case{"ruvdist_help_floppy",
+                  {RUVDIST, "help", "floppy"},
+                  {"usage: ruvdist floppy DIST OUT.img [--size KB]", "  --size KB ",
+                   "exit status:\n  0 "}},
+        help_case{"ruvdist_floppy_short",
+                  {RUVDIST, "floppy", "-h"},
+                  {"usage: ruvdist floppy DIST OUT.img"}},
+        help_case{"install_sim",
+                  {sim_program(), "--help"},
+                  {"install-sim --drive-c DIR", "--version", "exit status:"}},
+        help_case{"install_sim_short", {sim_program(), "-h"}, {"install-sim --drive-c DIR"}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// --version: the tools' version and the INSTALL.COM they model, its size and its digest as
+// sha256sum gives it.
+TEST(tool_version, names_the_installer_by_size_and_digest) {
+    std::string installer = build_dir() + "/INSTALL.COM";
+    std::string digest = run_tool({"sha256sum", installer}).substr(0, 64);
+    std::string size = std::to_string(read_file(installer).size());
+    for (auto [program, name] : {std::pair<std::string, std::string>{RUVDIST, "ruvdist"},
+                                 {sim_program(), "install-sim"}}) {
+        run_result r = run_program({program, "--version"}, "/");
+        EXPECT_EQ(r.status, 0);
+        std::vector<std::string> lines = lines_of(r.out);
+        ASSERT_EQ(lines.size(), 2u) << r.out;
+        EXPECT_EQ(lines[0].rfind(name + " ", 0), 0u) << lines[0];
+        EXPECT_EQ(lines[1], "models INSTALL.COM: " + size + " bytes, SHA-256 " + digest);
+    }
+}
+
+// An option that a command does not know is refused as an option, a short one too, before
+// anything runs; after "--", a name that begins with a dash is a name.
+TEST(tool_options, unknown_ones_are_refused_as_options) {
+    temp_dir dir;
+    struct {
+        std::vector<std::string> argv;
+        std::string line;
+    } runs[] = {
+        {{RUVDIST, "check", "-x", dir.path()},
+         "ruvdist: unknown option '-x' for check (see ruvdist check --help)"},
+        {{RUVDIST, "check", dir.path(), "--dos-version", "5.0"},
+         "ruvdist: unknown option '--dos-version' for check (see ruvdist check --help)"},
+        {{RUVDIST, "floppy", "-s", "720", dir.path(), dir / "a.img"},
+         "ruvdist: unknown option '-s' for floppy (see ruvdist floppy --help)"},
+        {{RUVDIST, "-x", "check", dir.path()}, "ruvdist: unknown option '-x' (see ruvdist --help)"},
+        {{sim_program(), "-x", "--drive-c", dir.path()},
+         "install-sim: unknown option '-x' (see --help)"},
+        {{RUVDIST, "check", "--", "-x"}, "ruvdist: -x: no such folder or floppy image"},
+    };
+    for (const auto &run : runs) {
+        run_result r = run_program(run.argv, dir.path());
+        EXPECT_EQ(r.status, 2) << run.line;
+        EXPECT_EQ(r.err, run.line + "\n");
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{});
+}
 
 run_result check_floppy(const std::string &floppy) {
     return run_program({"env", "-u", "RUV_REQUIRE_FREEDOS", "RUV_FREEDOS_FLOPPY=" + floppy,

@@ -28,8 +28,16 @@
 
 namespace {
 
-const char USAGE[] = "usage: fat-image leave-free IMAGE OFFSET CLUSTERS\n"
-                     "       fat-image copy-out IMAGE OFFSET DIR\n";
+const char USAGE[] =
+    "usage: fat-image leave-free IMAGE OFFSET CLUSTERS\n"
+    "       fat-image copy-out IMAGE OFFSET DIR\n"
+    "       fat-image --help\n"
+    "leave-free: marks free clusters bad, from the top of the FAT down, until CLUSTERS remain\n"
+    "copy-out:   copies every file and folder of the volume into the empty folder DIR\n"
+    "OFFSET is the volume's first byte in IMAGE.\n"
+    "exit status: 0 done; 1 the volume does not allow it (too few free clusters, a name DOS\n"
+    "could not have written, a broken or shared cluster chain); 2 a bad command line or an\n"
+    "image that is no FAT volume\n";
 // A FAT16 hard disk of 2 KB clusters holds at most 128 MB.
 const uint64_t IMAGE_LIMIT = 512ull * 1024 * 1024;
 
@@ -77,7 +85,9 @@ int leave_free(const std::string &image, uint64_t offset, fat_volume &v, uint64_
     bool written = fd >= 0 && pwrite(fd, v.bytes.data() + v.g.fat_start, length,
                                      (off_t)(offset + v.g.fat_start)) == (ssize_t)length;
     if (fd >= 0 && close(fd) != 0) written = false;
-    return written ? 0 : fail(1, image + ": cannot be written (" + std::strerror(errno) + ")");
+    return written ? 0
+                   : fail(1, printable_name(image) + ": cannot be written (" +
+                                 std::strerror(errno) + ")");
 }
 
 // Copies one directory's entries into the host folder `dir`; "" or what stopped it.
@@ -126,23 +136,24 @@ std::string copy_directory(const fat_volume &v, uint16_t first_cluster, const st
 int main(int argc, char **argv) {
     clean_up_on_signals();
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 1 && args[0] == "--help") {
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::fputs(USAGE, stdout);
         return 0;
     }
     uint64_t offset = 0;
     if (args.size() != 4 || (args[0] != "leave-free" && args[0] != "copy-out") ||
         !parse_number(args[2].c_str(), offset))
-        return fail(2, "bad command line (see --help)");
+        return fail(2, "bad command line (see fat-image --help)");
     std::string bytes;
     std::string problem = read_regular_file(args[1], IMAGE_LIMIT, bytes);
-    if (!problem.empty()) return fail(2, args[1] + ": " + problem);
-    if (offset >= bytes.size()) return fail(2, args[1] + ": no volume at offset " + args[2]);
+    std::string image = printable_name(args[1]);
+    if (!problem.empty()) return fail(2, image + ": " + problem);
+    if (offset >= bytes.size()) return fail(2, image + ": no volume at offset " + args[2]);
     // The image is held once: what lies before the volume goes, in place.
     bytes.erase(0, offset);
     fat_volume v;
     problem = open_volume(std::move(bytes), v);
-    if (!problem.empty()) return fail(2, args[1] + ": " + problem);
+    if (!problem.empty()) return fail(2, image + ": " + problem);
 
     if (args[0] == "leave-free") {
         uint64_t want = 0;
@@ -151,7 +162,7 @@ int main(int argc, char **argv) {
     }
     struct stat st;
     if (stat(args[3].c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return fail(2, args[3] + ": not a folder");
+        return fail(2, printable_name(args[3]) + ": not a folder");
     fat_claims claims;
     problem = copy_directory(v, 0, args[3], "\\", 0, claims);
     return problem.empty() ? 0 : fail(1, problem);

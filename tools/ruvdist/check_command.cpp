@@ -1,35 +1,24 @@
-// ruvdist check DIST [--dos] [--config FILE] [--strict]: the findings, and one run of the
-// installer on the PC model for each row of its DOS version decision, in the distribution's
+// ruvdist check DIST [--dos] [--config FILE] [--strict] [--json]: the findings, and one run of
+// the installer on the PC model for each row of its DOS version decision, in the distribution's
 // directory order, as a table. With --dos, the distribution's own INSTALL.COM runs once more for
 // each row on FreeDOS, from the floppy image, and every difference from the model is an error.
 #include <algorithm>
 #include <cstdio>
 #include <map>
 
+#include "check_report.h"
+#include "command_line.h"
 #include "commands.h"
 #include "dist_findings.h"
 #include "dist_floppy.h"
 #include "dos_runs.h"
 #include "host/host_files.h"
+#include "host/text_lines.h"
 #include "installer/texts.h"
 #include "installer_rules.h"
 #include "model_runs.h"
 
 namespace {
-
-std::vector<std::string> lines_of(const std::string &text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
 
 // The first line that begins with `start`, or "".
 std::string line_with(const std::string &text, const std::string &start) {
@@ -52,10 +41,6 @@ std::string ending_of(int status, const std::string &out) {
     return line.empty() ? "exit status " + std::to_string(status) : line;
 }
 
-struct table_row {
-    std::string version, driver, capacity, companion, result, on_dos;
-};
-
 // The driver the run wrote into CONFIG.SYS: the device line the installer writes, as it stands.
 // Other lines of a customer's CONFIG.SYS that name files in C:\RUV are kept: only a driver name of
 // a family can be the installer's, since it drops every other line that names one.
@@ -68,41 +53,20 @@ std::string installed_driver(const std::string &config_sys) {
     return "";
 }
 
-table_row row_of(const dos_row &dos, const model_outcome &run, const distribution &dist) {
-    table_row row{dos.label, "-", "-", "-", "", ""};
-    std::string driver = installed_driver(run.config_sys);
-    if (!driver.empty()) row.driver = driver;
+check_row row_of(const dos_row &dos, const model_outcome &run, const distribution &dist) {
+    check_row row;
+    row.version = dos.label;
+    row.driver = installed_driver(run.config_sys);
     std::string capacity = line_with(run.out, TEXT_CAPACITY_LABEL);
     if (!capacity.empty()) row.capacity = capacity.substr(std::string(TEXT_CAPACITY_LABEL).size());
-    if (row.driver != "-") {
+    if (!row.driver.empty()) {
         row.companion = companion_of(row.driver);
-        if (!find_file(dist, row.companion)) row.companion += " (missing)";
+        row.companion_missing = !find_file(dist, row.companion);
     }
-    row.result = run.status < 0 ? "the model's run broke off" : ending_of(run.status, run.out);
+    row.runs.push_back(
+        {"model", run.status,
+         run.status < 0 ? "the model's run broke off" : ending_of(run.status, run.out)});
     return row;
-}
-
-void print_table(const std::vector<table_row> &rows, bool dos) {
-    std::vector<table_row> all = {
-        {"DOS version", "driver file", "capacity", "companion", "result", "on DOS"}};
-    all.insert(all.end(), rows.begin(), rows.end());
-    size_t width[5] = {0, 0, 0, 0, 0};
-    for (const table_row &r : all) {
-        const std::string *cells[5] = {&r.version, &r.driver, &r.capacity, &r.companion, &r.result};
-        for (int i = 0; i < 5; i++)
-            width[i] = std::max(width[i], cells[i]->size());
-    }
-    for (const table_row &r : all) {
-        std::string line;
-        const std::string *cells[4] = {&r.version, &r.driver, &r.capacity, &r.companion};
-        for (int i = 0; i < 4; i++)
-            line += *cells[i] + std::string(width[i] - cells[i]->size() + 2, ' ');
-        if (dos)
-            line += r.result + std::string(width[4] - r.result.size() + 2, ' ') + r.on_dos;
-        else
-            line += r.result;
-        std::printf("%s\n", line.c_str());
-    }
 }
 
 std::string dos_path(const std::string &host_path) {
@@ -171,50 +135,49 @@ void add_by_rows(std::vector<finding> &findings,
         findings.push_back({finding_kind::error, rows[text], text});
 }
 
-// With a customer's CONFIG.SYS: what the first run that installed made of it.
-void print_config_after(const std::vector<table_row> &rows,
-                        const std::vector<model_outcome> &runs) {
-    for (size_t i = 0; i < runs.size(); i++) {
-        if (runs[i].status != 0) continue;
-        std::printf("CONFIG.SYS after the run of %s:\n", rows[i].version.c_str());
-        for (const std::string &line : lines_of(runs[i].config_sys))
-            std::printf("    %s\n", printable_text(line).c_str());
-        return;
-    }
-}
+const command_spec CHECK = {
+    "check",
+    "DIST",
+    "Runs the installer on the PC model for each row of its DOS version decision, from the\n"
+    "distribution folder DIST (in name order) or floppy image DIST (in its directory order,\n"
+    "whatever its name), each on a fresh drive C, and prints what each run installed; then\n"
+    "what is wrong with the distribution, one line each: error, warning or notice.",
+    {{"--dos", nullptr,
+      "the distribution's own INSTALL.COM on FreeDOS as well, and every "
+      "difference"},
+     {"--config", "FILE", "this CONFIG.SYS on every drive C; what the first run made of it"},
+     {"--strict", nullptr, "warnings refuse the distribution too"},
+     {"--json", nullptr, "the report as one JSON document on standard output"}},
+    "  0  no error (with --strict, no warning either)\n"
+    "  1  errors (with --strict, warnings too)\n"
+    "  2  a bad command line, a distribution that cannot be read, or a failure of the machine\n"
+    "     (a scratch folder that cannot be made or filled, a runner that fails)"};
 
 struct check_options {
     std::string dist;
-    bool dos = false, strict = false;
+    bool dos = false, strict = false, json = false, help = false;
     std::optional<std::string> config_sys;
 };
 
 // Parses the command line; "" or the usage error.
 std::string parse(const std::vector<std::string> &args, check_options &options) {
-    std::vector<std::string> positional;
-    for (size_t i = 0; i < args.size(); i++) {
-        if (args[i] == "--dos") {
-            options.dos = true;
-        } else if (args[i] == "--strict") {
-            options.strict = true;
-        } else if (args[i] == "--config") {
-            if (i + 1 >= args.size()) return "--config needs a file: the CONFIG.SYS of drive C";
-            const std::string &file = args[++i];
-            std::string bytes;
-            // No CONFIG.SYS that DOS reads comes near 1 MB.
-            std::string why = read_regular_file(file, 1024 * 1024, bytes);
-            if (!why.empty()) return "--config " + file + ": " + why;
-            options.config_sys = bytes;
-        } else if (args[i].rfind("--", 0) == 0) {
-            return "unknown option '" + args[i] + "' for check";
-        } else {
-            positional.push_back(args[i]);
-        }
+    parsed_line line;
+    std::string problem = parse_command_line(CHECK, args, line);
+    if (!problem.empty() || (options.help = line.help)) return problem;
+    options.dos = line.has("--dos");
+    options.strict = line.has("--strict");
+    options.json = line.has("--json");
+    if (line.has("--config")) {
+        const std::string &file = line.options["--config"];
+        std::string bytes;
+        // No CONFIG.SYS that DOS reads comes near 1 MB.
+        std::string why = read_regular_file(file, 1024 * 1024, bytes);
+        if (!why.empty()) return "--config " + printable_name(file) + ": " + why;
+        options.config_sys = bytes;
     }
-    if (positional.size() != 1)
-        return "check needs one distribution: ruvdist check DIST [--dos] [--config FILE] "
-               "[--strict]";
-    options.dist = positional[0];
+    if (line.arguments.size() != 1)
+        return "check needs one distribution: " + usage_line(CHECK) + " (see ruvdist check --help)";
+    options.dist = line.arguments[0];
     return "";
 }
 
@@ -235,19 +198,60 @@ std::string image_for_dos(const distribution &dist, const scratch_dir &scratch,
     return "";
 }
 
+// The runs on DOS, beside the model's: each row's result, and every difference as a finding.
+void run_dos_beside(const check_options &options, const distribution &dist,
+                    const std::vector<model_outcome> &runs, check_report &report,
+                    std::vector<std::pair<std::string, std::string>> &dos_findings) {
+    const std::vector<dos_row> &versions = dos_rows();
+    scratch_dir scratch("ruvdist-check");
+    std::string image;
+    std::string problem = image_for_dos(dist, scratch, image);
+    if (!problem.empty()) {
+        report.findings.push_back({finding_kind::error, printable_name(options.dist),
+                                   "no floppy image to run on DOS: " + problem});
+        return;
+    }
+    std::vector<dos_request> dos_requests;
+    for (const dos_row &dos : versions)
+        dos_requests.push_back({image, dos.major, dos.minor, options.config_sys});
+    std::vector<dos_outcome> dos_runs = run_on_dos(dos_requests);
+    for (size_t i = 0; i < dos_runs.size(); i++) {
+        const dos_outcome &d = dos_runs[i];
+        report.rows[i].runs.push_back(
+            {"freedos", d.problem.empty() ? d.status : -1,
+             d.problem.empty() ? ending_of(d.status, d.out) : "did not finish"});
+        for (const std::string &text : differences(runs[i], d))
+            dos_findings.push_back({versions[i].label, text});
+    }
+}
+
+// What the first run that installed made of a customer's CONFIG.SYS.
+void note_config_after(const std::vector<model_outcome> &runs, check_report &report) {
+    for (size_t i = 0; i < runs.size(); i++) {
+        if (runs[i].status != 0) continue;
+        report.config_row = report.rows[i].version;
+        report.config_lines = lines_of(runs[i].config_sys);
+        return;
+    }
+}
+
 } // namespace
 
 int check_command(const std::vector<std::string> &args) {
     check_options options;
     std::string problem = parse(args, options);
     if (!problem.empty()) return usage_error(problem);
+    if (options.help) {
+        print_help(CHECK, stdout);
+        return 0;
+    }
     if (options.dos) {
         problem = dos_runs_missing();
         if (!problem.empty()) return usage_error("check --dos: " + problem);
     }
     distribution dist;
     problem = load_distribution(options.dist, dist);
-    if (!problem.empty()) return usage_error(options.dist + ": " + problem);
+    if (!problem.empty()) return usage_error(printable_name(options.dist) + ": " + problem);
 
     const std::vector<dos_row> &versions = dos_rows();
     std::vector<model_request> requests;
@@ -261,47 +265,30 @@ int check_command(const std::vector<std::string> &args) {
         requests.push_back(r);
     }
     std::vector<model_outcome> runs = run_on_model(requests);
-    std::vector<table_row> rows;
+    check_report report;
+    report.source = options.dist;
+    report.image = dist.image;
+    report.config_given = options.config_sys.has_value();
     std::vector<std::pair<std::string, std::string>> endings, dos_findings;
     for (size_t i = 0; i < runs.size(); i++) {
-        rows.push_back(row_of(versions[i], runs[i], dist));
+        report.rows.push_back(row_of(versions[i], runs[i], dist));
         // A run that ends in an error line fails for a reason in the distribution (or in the
         // CONFIG.SYS given): drive C is otherwise fresh.
-        if (runs[i].status < 0 || rows[i].result.rfind(TEXT_ERROR, 0) == 0)
-            endings.push_back({versions[i].label, "the run ends \"" + rows[i].result + "\""});
+        const std::string &result = report.rows[i].runs[0].result;
+        if (runs[i].status < 0 || result.rfind(TEXT_ERROR, 0) == 0)
+            endings.push_back({versions[i].label, "the run ends \"" + result + "\""});
     }
+    if (options.config_sys) note_config_after(runs, report);
 
-    std::vector<finding> findings = check_distribution(dist);
-    if (options.dos) {
-        scratch_dir scratch("ruvdist-check");
-        std::string image;
-        problem = image_for_dos(dist, scratch, image);
-        if (!problem.empty()) {
-            findings.push_back(
-                {finding_kind::error, options.dist, "no floppy image to run on DOS: " + problem});
-        } else {
-            std::vector<dos_request> dos_requests;
-            for (const dos_row &dos : versions)
-                dos_requests.push_back({image, dos.major, dos.minor, options.config_sys});
-            std::vector<dos_outcome> dos_runs = run_on_dos(dos_requests);
-            for (size_t i = 0; i < dos_runs.size(); i++) {
-                const dos_outcome &d = dos_runs[i];
-                rows[i].on_dos = d.problem.empty() ? ending_of(d.status, d.out) : "did not finish";
-                for (const std::string &text : differences(runs[i], d))
-                    dos_findings.push_back({versions[i].label, text});
-            }
-        }
-    }
-    add_by_rows(findings, endings);
-    add_by_rows(findings, dos_findings);
-    sort_by_kind(findings);
-
-    std::printf("%s: %s, as the installer sees it on the PC model%s\n", options.dist.c_str(),
-                dist.image ? "floppy image, in its directory order" : "folder, in name order",
-                options.dos ? " and on FreeDOS" : "");
-    print_table(rows, options.dos);
-    if (options.config_sys) print_config_after(rows, runs);
-    std::fflush(stdout);
-    print_findings(findings, stderr);
-    return refused(findings, options.strict) ? 1 : 0;
+    report.findings = check_distribution(dist);
+    if (options.dos) run_dos_beside(options, dist, runs, report, dos_findings);
+    add_by_rows(report.findings, endings);
+    add_by_rows(report.findings, dos_findings);
+    sort_by_kind(report.findings);
+    report.status = refused(report.findings, options.strict) ? 1 : 0;
+    if (options.json)
+        print_json_report(report);
+    else
+        print_text_report(report, quiet_output);
+    return report.status;
 }

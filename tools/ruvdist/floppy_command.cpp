@@ -1,8 +1,9 @@
-// ruvdist floppy DIST OUT.img [--size KB]: the distribution folder checked, then written to a
-// FAT12 floppy image with its files in the order of their names (the order in which the model
+// ruvdist floppy DIST OUT.img [--size KB] [--quiet]: the distribution folder checked, then written
+// to a FAT12 floppy image with its files in the order of their names (the order in which the model
 // lists the folder, so that a check of the folder holds for the floppy), and the image's root
 // directory listed as DOS sees it.
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "command_line.h"
 #include "commands.h"
 #include "dist_findings.h"
 #include "dist_floppy.h"
@@ -71,56 +73,72 @@ std::string output_problem(const std::string &out, const distribution &dist) {
     return "";
 }
 
+const command_spec FLOPPY = {
+    "floppy",
+    "DIST OUT.img",
+    "Checks the distribution folder DIST as check does and refuses it on errors, on a folder\n"
+    "inside it and on files that do not fit; then writes the FAT12 floppy image OUT.img (volume\n"
+    "RUVDISK, the files in the order of their names, read-only, hidden and system as the PC model\n"
+    "reads them) whole or not at all, and lists its root directory as DOS does.",
+    {{"--size", "KB", "the floppy: 360, 720, 1200 or 1440 (the default)"}},
+    "  0  written\n"
+    "  1  refused: errors in the distribution, files that do not fit, an output inside DIST\n"
+    "  2  a bad command line, a folder that cannot be read, or an output that cannot be written\n"
+    "     (the image there before stays as it was)"};
+
 } // namespace
 
 int floppy_command(const std::vector<std::string> &args) {
-    std::vector<std::string> positional;
-    int kilobytes = DEFAULT_FLOPPY_KB;
-    for (size_t i = 0; i < args.size(); i++) {
-        if (args[i] == "--size") {
-            if (i + 1 >= args.size()) return usage_error("--size needs 360, 720, 1200 or 1440");
-            const std::string &value = args[++i];
-            kilobytes = value == "360"    ? 360
-                        : value == "720"  ? 720
-                        : value == "1200" ? 1200
-                        : value == "1440" ? 1440
-                                          : 0;
-            if (!kilobytes)
-                return usage_error("--size needs 360, 720, 1200 or 1440, not '" + value + "'");
-        } else if (args[i].rfind("--", 0) == 0) {
-            return usage_error("unknown option '" + args[i] + "' for floppy");
-        } else {
-            positional.push_back(args[i]);
-        }
+    parsed_line line;
+    std::string problem = parse_command_line(FLOPPY, args, line);
+    if (!problem.empty()) return usage_error(problem);
+    if (line.help) {
+        print_help(FLOPPY, stdout);
+        return 0;
     }
+    int kilobytes = DEFAULT_FLOPPY_KB;
+    if (line.has("--size")) {
+        const std::string &value = line.options["--size"];
+        kilobytes = value.size() <= 4 && value.find_first_not_of("0123456789") == std::string::npos
+                        ? std::atoi(value.c_str())
+                        : 0;
+        if (!floppy_format_of(kilobytes))
+            return usage_error("--size needs " + floppy_size_list() + ", not '" +
+                               printable_name(value) + "'");
+    }
+    const std::vector<std::string> &positional = line.arguments;
     if (positional.size() != 2)
-        return usage_error("floppy needs a folder and an image: ruvdist floppy DIST OUT.img");
+        return usage_error("floppy needs a folder and an image: " + usage_line(FLOPPY) +
+                           " (see ruvdist floppy --help)");
     const std::string &folder = positional[0], &out = positional[1];
     struct stat st;
     if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return usage_error(folder + ": not a folder; floppy takes the distribution's folder");
+        return usage_error(printable_name(folder) +
+                           ": not a folder; floppy takes the distribution's folder");
+    std::string shown_out = printable_name(out);
 
     distribution dist;
-    std::string problem = load_distribution(folder, dist);
-    if (!problem.empty()) return usage_error(folder + ": " + problem);
+    problem = load_distribution(folder, dist);
+    if (!problem.empty()) return usage_error(printable_name(folder) + ": " + problem);
     problem = output_problem(out, dist);
     if (!problem.empty()) {
-        std::fprintf(stderr, "ruvdist: %s not written: %s\n", out.c_str(), problem.c_str());
+        std::fprintf(stderr, "ruvdist: %s not written: %s\n", shown_out.c_str(), problem.c_str());
         return 1;
     }
 
     // The same findings as check's, so that check and floppy agree on a folder.
     const floppy_format &format = *floppy_format_of(kilobytes);
     std::vector<finding> findings = check_distribution(dist);
-    print_findings(findings, stderr);
+    print_findings(findings, stderr, quiet_output);
     if (has_error(findings)) {
-        std::fprintf(stderr, "ruvdist: %s not written: the distribution has errors\n", out.c_str());
+        std::fprintf(stderr, "ruvdist: %s not written: the distribution has errors\n",
+                     shown_out.c_str());
         return 1;
     }
     std::vector<floppy_file> files;
     problem = floppy_files_of(dist, format, files);
     if (!problem.empty()) {
-        std::fprintf(stderr, "ruvdist: %s not written: %s\n", out.c_str(), problem.c_str());
+        std::fprintf(stderr, "ruvdist: %s not written: %s\n", shown_out.c_str(), problem.c_str());
         return 1;
     }
     // Whole or not at all: an image there before stays as it was when this one cannot be written.
@@ -128,11 +146,8 @@ int floppy_command(const std::vector<std::string> &args) {
     if (!problem.empty()) throw machine_failure(printable_name(out) + ": " + problem);
     floppy_image image;
     problem = read_floppy(out, image);
-    if (!problem.empty()) {
-        std::fprintf(stderr, "ruvdist: %s: written, but does not read back: %s\n", out.c_str(),
-                     problem.c_str());
-        return 1;
-    }
-    list_image(out, image, kilobytes);
+    if (!problem.empty())
+        throw machine_failure(shown_out + ": written, but does not read back: " + problem);
+    if (!quiet_output) list_image(shown_out, image, kilobytes);
     return 0;
 }

@@ -1,0 +1,71 @@
+#include "command_line.h"
+
+#include "host/printable.h"
+
+bool quiet_output = false;
+
+namespace {
+
+const option_spec HELP = {"--help", nullptr, "this help (also -h)"};
+const option_spec QUIET = {"--quiet", nullptr, "only warnings and errors (also -q)"};
+
+const option_spec *find_option(const command_spec &spec, const std::string &name) {
+    for (const option_spec &o : spec.options)
+        if (name == o.name) return &o;
+    return nullptr;
+}
+
+} // namespace
+
+std::string parse_command_line(const command_spec &spec, const std::vector<std::string> &args,
+                               parsed_line &line) {
+    std::string see = " (see ruvdist " + std::string(spec.name) + " --help)";
+    bool options_end = false;
+    for (size_t i = 0; i < args.size(); i++) {
+        const std::string &arg = args[i];
+        if (options_end || arg.empty() || arg[0] != '-' || arg == "-") {
+            line.arguments.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            options_end = true;
+            continue;
+        }
+        if (arg == "-h" || arg == HELP.name) {
+            line.help = true;
+            continue;
+        }
+        if (arg == "-q" || arg == QUIET.name) {
+            quiet_output = true;
+            continue;
+        }
+        const option_spec *o = find_option(spec, arg);
+        if (!o) return "unknown option '" + printable_name(arg) + "' for " + spec.name + see;
+        if (!o->value) {
+            line.options[arg] = "";
+            continue;
+        }
+        if (i + 1 >= args.size()) return std::string(o->name) + " needs " + o->value + see;
+        line.options[arg] = args[++i];
+    }
+    return "";
+}
+
+std::string usage_line(const command_spec &spec) {
+    std::string text = std::string("ruvdist ") + spec.name + " " + spec.arguments;
+    for (const option_spec &o : spec.options)
+        text += std::string(" [") + o.name + (o.value ? std::string(" ") + o.value : "") + "]";
+    return text;
+}
+
+void print_help(const command_spec &spec, std::FILE *to) {
+    std::fprintf(to, "usage: %s\n\n%s\n\noptions:\n", usage_line(spec).c_str(), spec.description);
+    std::vector<option_spec> all = spec.options;
+    all.push_back(QUIET);
+    all.push_back(HELP);
+    for (const option_spec &o : all) {
+        std::string name = std::string(o.name) + (o.value ? std::string(" ") + o.value : "");
+        std::fprintf(to, "  %-18s %s\n", name.c_str(), o.meaning);
+    }
+    std::fprintf(to, "\nexit status:\n%s\n", spec.statuses);
+}
