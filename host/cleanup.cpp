@@ -59,44 +59,122 @@ void sleep_ms(long ms) {
     }
 }
 
-// Whether any process of the child's group (the child itself included, until it is waited
-// for) is still there.
-bool group_alive(pid_t child) {
-    return kill(-child, 0) == 0 || kill(child, 0) == 0;
+// ---- The descendants, from /proc ----
+// A child's own children may have left its process group (GNU timeout makes one of its own), or
+// be orphans that came to this process: every process below this one is looked for, by the
+// parent of each, as /proc gives them.
+
+enum : int { MAX_PROCESSES = 8192 };
+struct process_entry {
+    pid_t pid, parent;
+    bool ended; // a zombie, gone once waited for
+    bool below; // a descendant of this process
+};
+process_entry processes[MAX_PROCESSES];
+
+// The decimal digits of `n` at `to`; the end of them.
+char *put_number(char *to, long n) {
+    char digits[24];
+    int count = 0;
+    do {
+        digits[count++] = (char)('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    while (count > 0)
+        *to++ = digits[--count];
+    return to;
+}
+
+// The state and parent of a process from /proc/PID/stat: "PID (NAME) S PARENT ...", the name
+// perhaps holding blanks and parentheses of its own.
+bool read_process(pid_t pid, process_entry &e) {
+    char path[40] = "/proc/";
+    char *end = put_number(path + 6, pid);
+    const char tail[] = "/stat";
+    for (size_t i = 0; i < sizeof tail; i++)
+        end[i] = tail[i];
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char text[512];
+    ssize_t got = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (got <= 0) return false;
+    text[got] = 0;
+    char *close_paren = nullptr;
+    for (char *c = text; *c; c++)
+        if (*c == ')') close_paren = c;
+    if (!close_paren || close_paren[1] != ' ' || !close_paren[2] || close_paren[3] != ' ')
+        return false;
+    e.pid = pid;
+    e.ended = close_paren[2] == 'Z' || close_paren[2] == 'X';
+    e.parent = 0;
+    for (char *c = close_paren + 4; *c >= '0' && *c <= '9'; c++)
+        e.parent = e.parent * 10 + (*c - '0');
+    e.below = false;
+    return true;
+}
+
+// Lists the running processes below this one in `processes`; their number.
+int find_descendants() {
+    int count = 0;
+    int proc = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (proc < 0) return 0;
+    alignas(8) char buffer[4096];
+    for (;;) {
+        long got = syscall(SYS_getdents64, proc, buffer, sizeof buffer);
+        if (got <= 0) break;
+        for (long at = 0; at < got && count < MAX_PROCESSES;) {
+            const char *name = buffer + at + 19; // d_name in a linux_dirent64
+            at += *(const unsigned short *)(buffer + at + 16);
+            long pid = 0;
+            for (const char *c = name; *c; c++)
+                pid = *c >= '0' && *c <= '9' && pid >= 0 ? pid * 10 + (*c - '0') : -1;
+            if (pid > 0 && read_process((pid_t)pid, processes[count])) count++;
+        }
+    }
+    close(proc);
+    pid_t me = getpid();
+    // Parent before child or not, the marks spread until nothing changes.
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int i = 0; i < count; i++) {
+            if (processes[i].below) continue;
+            bool below = processes[i].parent == me;
+            for (int j = 0; j < count && !below; j++)
+                below = processes[j].below && processes[j].pid == processes[i].parent;
+            if (below) processes[i].below = changed = true;
+        }
+    }
+    int kept = 0;
+    for (int i = 0; i < count; i++)
+        if (processes[i].below && !processes[i].ended) processes[kept++] = processes[i];
+    return kept;
+}
+
+void signal_descendants(int signal) {
+    int count = find_descendants();
+    for (int i = 0; i < count; i++)
+        kill(processes[i].pid, signal);
 }
 
 void end_children() {
-    bool any = false;
     for (pid_t child : children)
-        if (child > 0) {
-            kill(-child, SIGTERM);
-            kill(child, SIGTERM);
-            any = true;
-        }
-    if (!any) return;
+        if (child > 0) kill(-child, SIGTERM);
+    signal_descendants(SIGTERM);
     // Two seconds for them to clean up after themselves (an emulator's runner ends its emulator).
     // Orphaned grandchildren come to this process (a subreaper), which waits for them too: an
     // ended process counts as gone only once it has been waited for.
     for (int waited = 0; waited < 2000; waited += 20) {
         while (waitpid(-1, nullptr, WNOHANG) > 0) {
         }
-        bool alive = false;
-        for (pid_t &child : children) {
-            if (child <= 0) continue;
-            if (group_alive(child))
-                alive = true;
-            else
-                child = 0;
-        }
-        if (!alive) return;
+        if (find_descendants() == 0) return;
         sleep_ms(20);
     }
     for (pid_t child : children)
-        if (child > 0) {
-            kill(-child, SIGKILL);
-            kill(child, SIGKILL);
-            waitpid(child, nullptr, 0);
-        }
+        if (child > 0) kill(-child, SIGKILL);
+    signal_descendants(SIGKILL);
+    while (waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
 }
 
 void remove_paths() {

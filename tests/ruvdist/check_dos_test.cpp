@@ -2,6 +2,11 @@
 // the version decision, beside the model; every difference is an error naming the row.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "dist_fixtures.h"
 #include "version_rows.h"
 
@@ -58,5 +63,95 @@ TEST(check_dos, names_the_screen_dump_of_the_test_build) {
     EXPECT_EQ(errors[1], "error: 5.x and 4.x, DR DOS 3.31, 3.x, 2.x (OS/2), 6.0 and later: on DOS "
                          "the run left C:\\SCREEN.DMP, the model none");
 }
+
+} // namespace
+
+namespace {
+
+// A process's command line, its arguments separated by NULs; "" when it is gone.
+std::string command_line_of(pid_t pid) {
+    try {
+        return read_file("/proc/" + std::to_string(pid) + "/cmdline");
+    } catch (...) {
+        return "";
+    }
+}
+
+// The live processes whose command line names `text` (a test's own scratch folder).
+std::vector<pid_t> processes_naming(const std::string &text) {
+    std::vector<pid_t> found;
+    for (const std::string &entry : list_dir("/proc")) {
+        pid_t pid = (pid_t)std::atoi(entry.c_str());
+        if (pid <= 0 || pid == getpid()) continue;
+        std::string stat;
+        try {
+            stat = read_file("/proc/" + entry + "/stat");
+        } catch (...) {
+            continue;
+        }
+        if (stat.find(") Z ") == std::string::npos &&
+            command_line_of(pid).find(text) != std::string::npos)
+            found.push_back(pid);
+    }
+    return found;
+}
+
+struct interrupt_case {
+    const char *name;
+    int signal;
+    bool to_group;
+};
+void PrintTo(const interrupt_case &c, std::ostream *out) {
+    *out << c.name;
+}
+
+class check_dos_interrupted : public testing::TestWithParam<interrupt_case> {};
+
+// SIGINT (Ctrl-C, to the process group) or SIGTERM (to ruvdist) while QEMU runs: ruvdist ends
+// by the signal, and neither a process of the runs nor a scratch folder is left.
+TEST_P(check_dos_interrupted, leaves_no_process_and_no_scratch_folder) {
+    const interrupt_case &c = GetParam();
+    temp_dir dir;
+    make_dir(dir / "tmp");
+    pid_t pid = fork();
+    if (pid == 0) {
+        setpgid(0, 0);
+        int none = open("/dev/null", O_RDWR);
+        dup2(none, 0);
+        dup2(none, 1);
+        dup2(none, 2);
+        setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+        std::string image = build_dir() + "/ruvdisk.img";
+        execl(RUVDIST_PROGRAM, RUVDIST_PROGRAM, "check", "--dos", image.c_str(), (char *)nullptr);
+        _exit(127);
+    }
+    setpgid(pid, pid);
+    // Until the emulators run.
+    bool running = false;
+    for (int i = 0; i < 1000 && !running; i++) {
+        for (pid_t p : processes_naming(dir / "tmp"))
+            running = running || std::string(command_line_of(p).c_str()).find("qemu-system") !=
+                                     std::string::npos; // the program's own name
+        if (!running) usleep(10000);
+    }
+    ASSERT_TRUE(running) << "no QEMU started";
+    usleep(300000); // well inside the runs
+    kill(c.to_group ? -pid : pid, c.signal);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+    // Whatever the runs started has ended with them.
+    std::vector<pid_t> left = processes_naming(dir / "tmp");
+    EXPECT_EQ(left, std::vector<pid_t>{});
+    for (pid_t p : left)
+        kill(p, SIGKILL);
+    EXPECT_EQ(list_dir(dir / "tmp"), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(, check_dos_interrupted,
+                         testing::Values(interrupt_case{"sigint_to_the_group", SIGINT, true},
+                                         interrupt_case{"sigterm_to_ruvdist", SIGTERM, false},
+                                         interrupt_case{"sighup_to_ruvdist", SIGHUP, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -49,6 +49,8 @@ std::string last_line(std::string text) {
     std::string version = std::to_string(request.major) + "." + std::to_string(request.minor);
     std::string drive_c = dir + "/c", program_out = dir + "/out";
     setenv("RUV_FREEDOS_FLOPPY", freedos_floppy().c_str(), 1);
+    // The runner's own scratch folders inside the run's, which go with it, on a signal too.
+    setenv("TMPDIR", dir.c_str(), 1);
     default_signals_in_child();
     execl(FREEDOS_RUN.c_str(), FREEDOS_RUN.c_str(), "--drive-c", drive_c.c_str(), "--dist",
           request.image.c_str(), "--dos-version", version.c_str(), "--out", program_out.c_str(),
