@@ -26,15 +26,19 @@ void expect_dos_as_model(const std::string &out) {
     }
 }
 
-// The sample floppy as it ships, with and without a customer's CONFIG.SYS, and the sample folder
-// (run from the image that ruvdist floppy writes of it): DOS does what the model does.
+// The sample floppy as it ships (also under another name), with and without a customer's
+// CONFIG.SYS, and the sample folder (run from the image that ruvdist floppy writes of it): DOS
+// does what the model does.
 TEST(check_dos, the_sample_distribution_agrees_on_every_row) {
     temp_dir dir;
     write_file(dir / "CONFIG.SYS", "FILES=30\r\nBUFFERS=15\r\nDEVICE=C:\\DOS\\HIMEM.SYS\r\n"
                                    "DEVICE=C:\\RUV\\QZ5M080B.SYS\r\nrem share.exe\r\n");
     sample_dist(dir / "dist");
+    // An image by its content: upper case, as DOS tools name it.
+    copy_file(build_dir() + "/ruvdisk.img", dir / "DISK1.IMG");
     for (std::vector<std::string> args :
          {std::vector<std::string>{"check", "--dos", build_dir() + "/ruvdisk.img"},
+          {"check", "--dos", dir / "DISK1.IMG"},
           {"check", "--dos", build_dir() + "/ruvdisk.img", "--config", dir / "CONFIG.SYS"},
           {"check", "--dos", dir / "dist"}}) {
         run_result r = run_ruvdist(args);
@@ -153,5 +157,26 @@ INSTANTIATE_TEST_SUITE_P(, check_dos_interrupted,
                                          interrupt_case{"sigterm_to_ruvdist", SIGTERM, false},
                                          interrupt_case{"sighup_to_ruvdist", SIGHUP, false}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// A TMPDIR without room for the runs on DOS is the machine's failure, said before any runs: one
+// line, status 2, nothing left.
+TEST(check_dos, in_a_small_tmpdir_says_so_in_one_line) {
+    small_disk disk(6 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here (it needs root)";
+    run_result r = run_program({"env", "TMPDIR=" + disk.path(), RUVDIST_PROGRAM, "check", "--dos",
+                                build_dir() + "/ruvdisk.img"},
+                               "/");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    std::vector<std::string> lines = lines_of(r.err);
+    ASSERT_EQ(lines.size(), 1u) << r.err;
+    EXPECT_EQ(lines[0].rfind("ruvdist: " + disk.path() + ": ", 0), 0u) << r.err;
+    EXPECT_NE(lines[0].find(" KB free, the runs need about "), std::string::npos) << r.err;
+    EXPECT_EQ(list_dir(disk.path()), std::vector<std::string>{});
+}
 
 } // namespace

@@ -13,6 +13,9 @@ namespace {
 
 // The runner's exit status when the run did not end within its time limit.
 enum : int { RUNNER_UNFINISHED = 3 };
+// What a run's scratch folder takes at most: the boot floppy and the distribution's copied, the
+// hard-disk images (sparse) with their FATs and files, the output.
+enum : uint64_t { DOS_RUN_ROOM = 4 * 1024 * 1024 };
 
 // Where the project's tools are, set by the build.
 const std::string FREEDOS_RUN = std::string(RUVDIST_SOURCE_DIR) + "/tools/freedos-run";
@@ -82,7 +85,7 @@ std::vector<dos_outcome> run_on_dos(const std::vector<dos_request> &requests) {
         configs.push_back(r.config_sys);
     std::vector<dos_outcome> outcomes(requests.size());
     run_side_by_side(
-        "ruvdist-dos", 0, configs,
+        "ruvdist-dos", DOS_RUN_ROOM, configs,
         [&](size_t i, const std::string &dir) { run_child(requests[i], dir); },
         [&](size_t i, const std::string &dir, int status) {
             dos_outcome &o = outcomes[i];
