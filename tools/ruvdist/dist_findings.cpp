@@ -163,6 +163,8 @@ struct check_state {
     std::set<std::string> companions; // of every driver that the search may take
     std::map<std::string, std::vector<std::string>> drivers; // family code: names DOS may take
 
+    // The findings start with those of the names.
+    explicit check_state(const distribution &d) : dist(d), all(d.name_findings) {}
     void add(finding_kind kind, const std::string &file, const std::string &text) {
         all.push_back({kind, file, text});
     }
@@ -315,7 +317,7 @@ void check_fit(check_state &c) {
 } // namespace
 
 std::vector<finding> check_distribution(const distribution &dist) {
-    check_state c{dist, dist.name_findings};
+    check_state c(dist);
     check_installer(c);
     check_folders(c);
     check_drivers(c);

@@ -2,6 +2,11 @@
 
 #include <cstring>
 
+// The boot sector's code and its message, at BOOT_CODE, where the jump over the parameter block
+// lands (tools/ruvdist/boot_code.S, built for that address).
+extern const unsigned char BOOT_CODE_BYTES[];
+extern const size_t BOOT_CODE_BYTES_size;
+
 namespace {
 
 const floppy_format FORMATS[] = {
@@ -14,33 +19,6 @@ const floppy_format FORMATS[] = {
 uint32_t clusters_of(const fat_geometry &g, const std::string &bytes) {
     return (uint32_t)((bytes.size() + g.cluster_bytes - 1) / g.cluster_bytes);
 }
-
-// The boot sector's code, at BOOT_CODE, where the jump over the parameter block lands; the BIOS
-// loads the sector to 0000:7C00. The message follows the code, ending in a NUL.
-const unsigned char BOOT_CODE_BYTES[] = {
-    0xFA,             // cli
-    0x31, 0xC0,       // xor ax, ax
-    0x8E, 0xD0,       // mov ss, ax
-    0xBC, 0x00, 0x7C, // mov sp, 7C00h
-    0x8E, 0xD8,       // mov ds, ax
-    0xFB,             // sti
-    0xFC,             // cld
-    0xB8, 0x03, 0x00, // mov ax, 0003h: text mode 3, the screen cleared
-    0xCD, 0x10,       // int 10h
-    0xBE, 0x00, 0x00, // mov si, the message (its address set below)
-    0xAC,             // next: lodsb
-    0x84, 0xC0,       // test al, al
-    0x74, 0x09,       // jz key
-    0xB4, 0x0E,       // mov ah, 0Eh: teletype output
-    0xBB, 0x07, 0x00, // mov bx, 0007h: page 0, light grey
-    0xCD, 0x10,       // int 10h
-    0xEB, 0xF2,       // jmp next
-    0x30, 0xE4,       // key: xor ah, ah: wait for a key
-    0xCD, 0x16,       // int 16h
-    0xCD, 0x19,       // int 19h: the BIOS boots from the next drive that holds a system
-    0xEB, 0xF8,       // jmp key, should it come back
-};
-enum : size_t { MESSAGE_ADDRESS_AT = 18, BOOT_LOAD_ADDRESS = 0x7C00 };
 
 // A serial number from the contents, so that the same files give the same image.
 uint32_t serial_of(const std::vector<floppy_file> &files) {
@@ -65,23 +43,12 @@ void write_boot_sector(std::string &b, const floppy_format &f, const std::string
     std::memcpy(&b[BOOT_LABEL], volume.data(), 11);
     std::memcpy(&b[BOOT_FS_TYPE], "FAT12   ", 8);
 
-    std::string code((const char *)BOOT_CODE_BYTES, sizeof BOOT_CODE_BYTES);
-    uint16_t message = (uint16_t)(BOOT_LOAD_ADDRESS + BOOT_CODE + code.size());
-    code[MESSAGE_ADDRESS_AT] = (char)message;
-    code[MESSAGE_ADDRESS_AT + 1] = (char)(message >> 8);
-    code += BOOT_MESSAGE;
-    code += '\0';
-    std::memcpy(&b[BOOT_CODE], code.data(), code.size());
+    std::memcpy(&b[BOOT_CODE], BOOT_CODE_BYTES, BOOT_CODE_BYTES_size);
     b[BOOT_SIGNATURE] = 0x55;
     b[BOOT_SIGNATURE + 1] = (char)0xAA;
 }
 
 } // namespace
-
-const char BOOT_MESSAGE[] = "This is the Ruv installation disk, not a system disk.\r\n"
-                            "Remove it from the drive and press a key.\r\n";
-static_assert(BOOT_CODE + sizeof BOOT_CODE_BYTES + sizeof BOOT_MESSAGE <= BOOT_SIGNATURE,
-              "the boot code and its message fit before the signature");
 
 fat_bpb floppy_format::bpb() const {
     fat_bpb b;

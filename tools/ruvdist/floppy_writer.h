@@ -1,6 +1,7 @@
-// Writing a FAT12 floppy image through fat_layout: a boot sector that tells a PC started from
-// the floppy that this is no system disk, two FATs, the root directory with the volume label
-// first and then the files in the order given, each file's clusters one after the other.
+// Writing a FAT12 floppy image through fat_layout: a boot sector whose code (boot_code.S) tells a
+// PC started from the floppy that this is no system disk, two FATs, the root directory with the
+// volume label first and then the files in the order given, each file's clusters one after the
+// other.
 #pragma once
 #include <ctime>
 #include <stdint.h>
@@ -30,10 +31,6 @@ struct floppy_file {
     uint8_t attrib; // DOS attribute bits
     time_t mtime;
 };
-
-// What a PC started from the floppy shows before it waits for a key and hands over to the next
-// boot device.
-extern const char BOOT_MESSAGE[];
 
 // A file as the fit of a floppy judges it: by its name and size alone, before it is read.
 struct sized_file {
