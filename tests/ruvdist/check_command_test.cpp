@@ -187,7 +187,8 @@ const check_row ROWS[] = {
      1,
      {"error: QZ5M200A.SYS: its companion RUVIN200.COM is missing; the installer would stop "
       "after rewriting CONFIG.SYS",
-      "error: 5.x and 4.x, 3.x: the run ends \"*** ERROR: Can't open infile ruvin200.com\""}},
+      "error: " + row_labels({"5m"}) +
+          ": the run ends \"*** ERROR: Can't open infile ruvin200.com\""}},
     {"name_not_8_3",
      {},
      [](const std::string &d) { write_file(d + "/ruvlogo-1.bmp", "x"); },
@@ -205,8 +206,9 @@ const check_row ROWS[] = {
       "model never sees it, but DOS in a folder that DOSBox mounts, or on a floppy written by "
       "other tools, sees it as an alias such as QZ5M12~1.SYS, which the installer can take for a "
       "driver of capacity 12~: it installs it and then fails on its companion RUVIN12~.COM",
-      "warning: QZ5M????.SYS: no driver of family 5m; under 5.x and 4.x, 3.x the run ends "
-      "\"Can't find the driver: qz5m????.sys !\""}},
+      "warning: QZ5M????.SYS: no driver of family 5m; under " + row_labels({"5m"}) +
+          " the run ends "
+          "\"Can't find the driver: qz5m????.sys !\""}},
     {"blanks_inside_names",
      {"QZ5M120A.SYS"},
      [](const std::string &d) {
@@ -238,7 +240,8 @@ const check_row ROWS[] = {
      {"QZ2O120A.SYS"},
      nullptr,
      0,
-     {"warning: QZ2O????.SYS: no driver of family 2o; under 2.x (OS/2) the run ends \"Can't "
+     {"warning: QZ2O????.SYS: no driver of family 2o; under " + row_labels({"2o"}) +
+      " the run ends \"Can't "
       "find the driver: qz2o????.sys !\""}},
     {"driver_name_too_short",
      {},
@@ -366,7 +369,8 @@ const check_row ROWS[] = {
      1,
      {"error: QZ5M080A.SYS: its companion RUVIN080.COM is missing; the installer would stop "
       "after rewriting CONFIG.SYS; did you mean RUVIN80.COM?",
-      "error: 5.x and 4.x, 3.x: the run ends \"*** ERROR: Can't open infile ruvin080.com\"",
+      "error: " + row_labels({"5m"}) +
+          ": the run ends \"*** ERROR: Can't open infile ruvin080.com\"",
       "notice: RUVIN80.COM: the installer never opens it"}},
     {"capacities_that_are_not_three_digits",
      {"QZ6D120A.SYS", "QZ2O120A.SYS"},

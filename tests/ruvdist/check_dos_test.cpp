@@ -64,8 +64,8 @@ TEST(check_dos, names_the_screen_dump_of_the_test_build) {
     std::vector<std::string> errors = lines_of(r.err);
     ASSERT_EQ(errors.size(), 2u) << r.err;
     EXPECT_EQ(errors[0].rfind("error: INSTALL.COM: ", 0), 0u) << errors[0];
-    EXPECT_EQ(errors[1], "error: 5.x and 4.x, DR DOS 3.31, 3.x, 2.x (OS/2), 6.0 and later: on DOS "
-                         "the run left C:\\SCREEN.DMP, the model none");
+    EXPECT_EQ(errors[1],
+              "error: " + row_labels() + ": on DOS the run left C:\\SCREEN.DMP, the model none");
 }
 
 } // namespace

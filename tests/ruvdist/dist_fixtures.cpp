@@ -1,5 +1,7 @@
 #include "dist_fixtures.h"
 
+#include "version_rows.h"
+
 #include <fcntl.h>
 #include <random>
 #include <unistd.h>
@@ -153,6 +155,17 @@ void small_disk::fill() const {
     while (fd >= 0 && write(fd, "x", 1) > 0) {
     }
     if (fd >= 0) close(fd);
+}
+
+std::string row_labels(const std::vector<std::string> &families) {
+    std::string labels;
+    for (const version_row &row : version_rows()) {
+        bool taken = families.empty();
+        for (const std::string &family : families)
+            taken = taken || row.family == family;
+        if (taken) labels += (labels.empty() ? "" : ", ") + row.label;
+    }
+    return labels;
 }
 
 std::vector<std::string> table_row(const std::string &output, const std::string &label) {

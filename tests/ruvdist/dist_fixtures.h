@@ -66,6 +66,10 @@ class small_disk {
     bool mounted_ = false;
 };
 
+// The labels of the version rows (target/dos_rows.def) of the families given ("5m"), or of every
+// row when none is given, joined as check joins them in a finding: "5.x and 4.x, 3.x".
+std::string row_labels(const std::vector<std::string> &families = {});
+
 // The line of the check's table for a DOS row: DOS version, driver file, capacity, companion,
 // result; empty when there is none.
 std::vector<std::string> table_row(const std::string &check_output, const std::string &label);

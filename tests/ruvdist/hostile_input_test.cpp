@@ -293,7 +293,8 @@ void PrintTo(const unreadable_case &c, std::ostream *out) {
 
 const std::string COMPANION_MISSING = ": its companion RUVIN120.COM is missing; the installer "
                                       "would stop after rewriting CONFIG.SYS";
-const std::string RUNS_END = "error: 5.x and 4.x, DR DOS 3.31, 3.x, 2.x (OS/2): the run ends "
+const std::string RUNS_END = "error: " + row_labels({"5m", "6d", "2o"}) +
+                             ": the run ends "
                              "\"*** ERROR: Can't open infile ruvin120.com\"";
 
 const unreadable_case UNREADABLE[] = {

@@ -40,7 +40,7 @@ const std::vector<image_case> IMAGE_CASES = {
      {"error: QZ5M 12A.SYS" + BLANK_FINDING,
       "error: QZ5M 12A.SYS: its companion RUVIN 12.COM is missing; the installer would stop "
       "after rewriting CONFIG.SYS",
-      "error: 5.x and 4.x, 3.x: the run ends \"*** ERROR: Can't open infile ruvin 12.com\"",
+      "error: " + row_labels({"5m"}) + ": the run ends \"*** ERROR: Can't open infile ruvin 12.com\"",
       CAPACITY_12}},
     {"blanks_inside_the_driver_and_companion_names", SAMPLE,
      {{"QZ5M120ASYS", "QZ5M 12ASYS"}, {"RUVIN120COM", "RUVIN 12COM"}},
@@ -51,7 +51,7 @@ const std::vector<image_case> IMAGE_CASES = {
       "after rewriting CONFIG.SYS",
       "error: QZ2O120A.SYS: its companion RUVIN120.COM is missing; the installer would stop "
       "after rewriting CONFIG.SYS",
-      "error: DR DOS 3.31, 2.x (OS/2): the run ends \"*** ERROR: Can't open infile "
+      "error: " + row_labels({"6d", "2o"}) + ": the run ends \"*** ERROR: Can't open infile "
       "ruvin120.com\"",
       CAPACITY_12}},
 };
