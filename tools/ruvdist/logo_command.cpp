@@ -221,7 +221,7 @@ int make_logo(const logo_request &r) {
 
     std::vector<uint8_t> entry(pixels.size());
     if (r.dither)
-        entry = dithered_entries(pixels, p.width, p.height, palette.entries);
+        entry = dithered_entries(pixels, p.width, p.height, palette);
     else
         for (size_t i = 0; i < pixels.size(); i++)
             entry[i] = palette.entry_of[pixels[i]];
