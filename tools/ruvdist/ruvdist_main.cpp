@@ -7,11 +7,12 @@
 #include "commands.h"
 
 static const char USAGE[] =
-    "usage: ruvdist logo IN.png OUT.bmp [--dither] [--background #RRGGBB] [--preview SCREEN.png]\n"
+    "usage: ruvdist logo IN.png [OUT.bmp] [--dither] [--background #RRGGBB]\n"
+    "                    [--preview SCREEN.png] [--force]\n"
     "       ruvdist check DIST [--dos] [--config FILE] [--strict]\n"
     "       ruvdist floppy DIST OUT.img [--size 360|720|1200|1440]\n"
     "logo:   a PNG of at most 640x479 (of 640x480 the bottom row is dropped) into the logo\n"
-    "        bitmap RUVLOGO.BMP\n"
+    "        bitmap RUVLOGO.BMP (see ruvdist logo --help)\n"
     "check:  the installer on the PC model for each DOS version, from a folder or a floppy image;\n"
     "        --dos: the distribution's own INSTALL.COM on FreeDOS as well, and every difference;\n"
     "        --config: this CONFIG.SYS on drive C; --strict: warnings are errors too\n"
