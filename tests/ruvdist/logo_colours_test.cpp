@@ -99,6 +99,22 @@ const colour_case COLOUR_CASES[] = {
      2,
      {"moved: #202020 to #555555, 2813 pixels"},
      {"merged"}},
+    // Flat colours at least 24 apart are told apart (a dark disc of 101010h on black is 27
+    // away): a disc of 180000h, exactly 24 away, keeps an entry; one of 170000h is the black.
+    {"a_disc_24_from_the_background_keeps_an_entry",
+     {"-size", "100x80", "xc:black", "+antialias", "-fill", "#180000", "-draw",
+      "circle 50,40 50,10"},
+     {{50, 40, 0x550000}, {2, 2, 0x000000}},
+     2,
+     {"moved: #180000 to #550000, 2917 pixels"},
+     {"merged"}},
+    {"a_disc_23_from_the_background_is_the_background",
+     {"-size", "100x80", "xc:black", "+antialias", "-fill", "#170000", "-draw",
+      "circle 50,40 50,10"},
+     {{50, 40, 0x000000}, {2, 2, 0x000000}},
+     1,
+     {"moved: #170000 to #000000, 2917 pixels"},
+     {"merged"}},
     {"grey_and_silver_merge_when_no_entry_is_free",
      blocks(with(common_16(), 0x404040)),
      {{75, 25, 0xAAAAAA}, {85, 25, 0xAAAAAA}, {165, 25, 0x555555}},
@@ -125,8 +141,8 @@ TEST_P(screen_colours, show_as_a_person_tells_them_apart) {
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<std::string> lines = lines_of(r.out);
     ASSERT_FALSE(lines.empty());
-    EXPECT_NE(lines[0].find(", " + std::to_string(c.entries) + " palette entries used,"),
-              std::string::npos)
+    std::string used = c.entries == 1 ? " palette entry used," : " palette entries used,";
+    EXPECT_NE(lines[0].find(", " + std::to_string(c.entries) + used), std::string::npos)
         << lines[0];
     for (const std::string &line : c.lines)
         EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
@@ -413,6 +429,25 @@ TEST(logo_colours, background_names_entry_0) {
     EXPECT_NE(border.out.find("background: entry 0, #FFFFFF, also around and above the picture\n"),
               std::string::npos)
         << border.out;
+}
+
+// The border's pixels vote for the background from alpha 128 on: white at 128 (28 of the border's
+// 44 pixels) outvotes the two opaque blue columns, at 127 it has no say.
+TEST(logo_colours, a_border_pixel_has_its_say_from_alpha_128) {
+    for (const auto &[alpha, background] :
+         {std::pair<const char *, const char *>{"80", "#FFFFFF"}, {"7F", "#0000AA"}}) {
+        temp_dir dir;
+        convert({"-size", "16x8", std::string("xc:#FFFFFF") + alpha, "+antialias", "-fill",
+                 "#0000AA", "-draw", "line 0,0 0,7", "-draw", "line 15,0 15,7",
+                 "PNG32:" + dir / "in.png"});
+        run_result r = run_ruvdist({"logo", dir / "in.png", dir / "l.bmp"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("background: entry 0, " + std::string(background) +
+                             ", also around and above the picture\n"),
+                  std::string::npos)
+            << "alpha " << alpha << ":\n"
+            << r.out;
+    }
 }
 
 TEST(logo_colours, a_background_that_is_no_colour_is_a_bad_command_line) {

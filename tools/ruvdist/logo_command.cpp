@@ -231,10 +231,10 @@ std::string write_output(const std::string &path, const std::string &bytes) {
     return problem + (existed ? "; the old file is as it was" : "; nothing written");
 }
 
-// "name.BMP" in any case.
+// A name that ends in .BMP, in any case.
 bool bmp_name(const std::string &path) {
     std::string base = path.substr(path.find_last_of('/') + 1);
-    return base.size() > 4 && upper(base.substr(base.size() - 4)) == ".BMP";
+    return base.size() >= 4 && upper(base.substr(base.size() - 4)) == ".BMP";
 }
 
 struct logo_request {
