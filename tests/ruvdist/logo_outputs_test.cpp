@@ -32,11 +32,11 @@ const full_disk_case FULL_DISKS[] = {
     {"room_for_the_bitmap_but_not_the_preview", false, BITMAP_SIZE, true, "SCREEN.PNG",
      "cannot be written (No space left on device); the old file is as it was", true},
     {"a_full_tmpdir", true, 0, true, "SCREEN.PNG",
-     "no preview can be made, for want of room in the scratch folder (TMPDIR @: RUVLOGO.BMP "
+     "no preview can be made in the scratch folder (TMPDIR @: RUVLOGO.BMP "
      "cannot be written (No space left on device)); nothing written",
      false},
     {"a_tmpdir_with_room_for_the_bitmap_only", true, BITMAP_SIZE, true, "SCREEN.PNG",
-     "no preview can be made, for want of room in the scratch folder (TMPDIR @: the PC model's "
+     "no preview can be made in the scratch folder (TMPDIR @: the PC model's "
      "screen is not there whole); nothing written",
      false},
 };

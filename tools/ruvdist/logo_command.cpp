@@ -315,8 +315,7 @@ int make_logo(const logo_request &r) {
     if (preview_dist) {
         problem = preview_screen(*preview_dist, bmp, screen);
         if (!problem.empty())
-            return machine_failure(r.preview, "no preview can be made, for want of room in the "
-                                              "scratch folder (" +
+            return machine_failure(r.preview, "no preview can be made in the scratch folder (" +
                                                   tmpdir_text() + ": " + problem +
                                                   "); nothing written");
     }
