@@ -307,6 +307,35 @@ TEST_P(dither_hue, keeps_a_flat_colour_in_its_own_hue) {
 INSTANTIATE_TEST_SUITE_P(, dither_hue, testing::ValuesIn(HUE_CASES),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// A drawing in 17 colours that the screen shows exactly: --dither changes nothing, also for the
+// colour left without an entry, which takes the entry nearest to it.
+TEST(logo_colours, dither_leaves_showable_colours_as_they_are) {
+    temp_dir dir;
+    std::vector<std::string> args =
+        blocks(with({std::begin(SHOWABLE_15), std::end(SHOWABLE_15)}, 0x00AA55));
+    args.push_back("PNG24:" + dir / "in.png");
+    convert(args);
+    run_result plain = run_ruvdist({"logo", dir / "in.png", dir / "plain.bmp"});
+    run_result dithered = run_ruvdist({"logo", dir / "in.png", dir / "dithered.bmp", "--dither"});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    ASSERT_EQ(dithered.status, 0) << dithered.err;
+    EXPECT_NE(plain.out.find("merged: "), std::string::npos) << plain.out;
+    EXPECT_TRUE(read_file(dir / "plain.bmp") == read_file(dir / "dithered.bmp"));
+}
+
+// 570000h lies just past 550000h: the entry AA0000h is added for it, but with 64 pixels the
+// error never reaches it, so it is dropped again and not reported as used.
+TEST(logo_colours, dither_reports_only_the_entries_that_pixels_take) {
+    temp_dir dir;
+    convert({"-size", "8x8", "xc:#570000", "PNG24:" + dir / "in.png"});
+    run_result r =
+        run_ruvdist({"logo", dir / "in.png", dir / "l.bmp", "--dither", "--background", "#000000"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("l.bmp: 8x8, 2 palette entries used,"), std::string::npos) << r.out;
+    bmp_pixels b = decode_bmp(read_file(dir / "l.bmp"));
+    EXPECT_EQ(shown_entries(b), std::set<uint32_t>{0x550000});
+}
+
 // ImageMagick's granite: every pixel lies nearest to AAAAAAh. Dithered, it gets the greys
 // around it, and only greys, and shows its lightness.
 TEST(logo_colours, dither_gives_a_grey_texture_the_greys_around_it) {
@@ -318,6 +347,10 @@ TEST(logo_colours, dither_gives_a_grey_texture_the_greys_around_it) {
     bmp_pixels b = decode_bmp(read_file(dir / "l.bmp"));
     std::set<uint32_t> shown = shown_entries(b);
     EXPECT_GE(shown.size(), 3u);
+    // Every entry it reports is one that pixels take.
+    EXPECT_NE(r.out.find(", " + std::to_string(shown.size()) + " palette entries used,"),
+              std::string::npos)
+        << r.out;
     for (uint32_t c : shown)
         EXPECT_TRUE(c >> 16 == (c >> 8 & 0xFF) && c >> 16 == (c & 0xFF)) << std::hex << c;
     long drawn = 0, seen = 0;
