@@ -95,10 +95,11 @@ void fill_disk(const std::string &folder, const std::string &name, size_t leave)
         size += n;
     }
     struct statvfs vfs;
-    if (fstatvfs(fd, &vfs) != 0) throw std::runtime_error("cannot look at " + folder);
-    off_t page = (off_t)vfs.f_frsize;
+    bool looked = fstatvfs(fd, &vfs) == 0;
+    off_t page = looked ? (off_t)vfs.f_frsize : 1;
     off_t give = ((off_t)leave + page - 1) / page * page;
-    if (give > size || ftruncate(fd, size - give) != 0 || close(fd) != 0)
+    bool given = looked && give <= size && ftruncate(fd, size - give) == 0;
+    if (close(fd) != 0 || !given)
         throw std::runtime_error("cannot give " + std::to_string(leave) + " bytes back on " +
                                  folder);
 }
