@@ -51,6 +51,13 @@ int find_next(find_block *fb);
 
 int make_dir(const char *path);    // 39h: 0, or -1 (also when it exists)
 int delete_file(const char *path); // 41h: 0 or -1
+// 56h: gives the file `from` the name `to` on the same drive, its bytes and attributes kept.
+// 0, or -1: also when `to` exists already.
+int rename_file(const char *from, const char *to);
+// 0Dh: writes out what DOS holds in its buffers for every drive, so that a file closed before
+// is on the disk whole (data, FAT and directory entry) before the next directory write.
+// 0, or -1 when that met a critical error.
+int flush_buffers();
 
 // 36h: the free space of a drive, as DOS counts it, in whole clusters.
 struct disk_space {

@@ -22,6 +22,14 @@ int delete_file(const char *path) {
     return machine_delete(path) < 0 ? -1 : 0;
 }
 
+int rename_file(const char *from, const char *to) {
+    return machine_rename(from, to) < 0 ? -1 : 0;
+}
+
+int flush_buffers() {
+    return machine_flush() < 0 ? -1 : 0;
+}
+
 int disk_free_space(uint8_t drive, disk_space *space) {
     return machine_disk_space(drive, space) < 0 ? -1 : 0;
 }

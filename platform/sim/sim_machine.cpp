@@ -189,6 +189,36 @@ int machine_delete(const char *path) {
     return 0;
 }
 
+static std::string folder_of(const std::string &host) {
+    return host.substr(0, host.rfind('/'));
+}
+
+// 56h. DOS gives the entry its new name in the directory; moved into another directory, the
+// entry needs a free place there.
+int machine_rename(const char *from, const char *to) {
+    if (sim_count_call("rename", std::string(from) + " " + to))
+        return sim_fail(DOS_ERR_ACCESS_DENIED);
+    sim_path source = sim_resolve(from);
+    if (source.error) return sim_fail(source.error);
+    sim_path target = sim_resolve(to);
+    if (target.error) return sim_fail(DOS_ERR_PATH_NOT_FOUND);
+    if (!source.exists) return sim_fail(DOS_ERR_FILE_NOT_FOUND);
+    if (source.on_drive_c != target.on_drive_c) return sim_fail(ERR_NOT_SAME_DEVICE);
+    if (target.exists || is_directory(source.host)) return sim_fail(DOS_ERR_ACCESS_DENIED);
+    bool same_folder = folder_of(source.host) == folder_of(target.host);
+    if (!same_folder && no_room_for(target)) return sim_fail(ERR_ROOT_FULL);
+    if (write_protected(source)) return sim_fail(DOS_ERR_WRITE_PROTECT);
+    if (rename(source.host.c_str(), target.host.c_str()) != 0)
+        return sim_fail(DOS_ERR_ACCESS_DENIED);
+    return 0;
+}
+
+// 0Dh: the model's files are written through; a fault is a critical error while writing out.
+int machine_flush() {
+    if (sim_count_call("flush", "")) return sim_fail(ERR_WRITE_FAULT);
+    return 0;
+}
+
 // ---- Handles ----
 
 static int new_handle(int fd, uint8_t mode, bool on_drive_c) {

@@ -45,7 +45,9 @@ enum : uint16_t {
     ERR_ROOT_FULL = 4, // what FreeDOS gives for a new entry in a full root directory
     ERR_INVALID_HANDLE = 6,
     ERR_INVALID_DRIVE = 0x0F,
+    ERR_NOT_SAME_DEVICE = 0x11,
     ERR_NO_MORE_FILES = 0x12,
+    ERR_WRITE_FAULT = 0x1D, // a critical error: the disk could not be written
     ERR_READ_FAULT = 0x1E,
     ERR_GENERAL_FAILURE = 0x1F,
 };
