@@ -2,8 +2,8 @@
 // on a line of standard output, built for DOS and for the PC model from this one source. On drive
 // C before the run: PLAIN.TXT, HIDDEN.TXT (hidden), SYSTEM.TXT (system), RDONLY.TXT (read-only),
 // SUB\HIDDEN.TXT (hidden), each holding "abc". The series tries every kind of open, create,
-// make directory and delete on each, then fills the root directory, and shows what a full root
-// refuses and what a subdirectory still takes. The same settings of drive C (write protection,
+// make directory, rename and delete on each, then fills the root directory, and shows what a full
+// root refuses and what a subdirectory still takes. The same settings of drive C (write protection,
 // say) must give the same lines on both machines.
 #include "platform/dos.h"
 #include "platform/machine.h"
