@@ -2,11 +2,12 @@
 // that call failed (--fail-call), and runs on a drive C that fills up (--disk-free). A run is
 // judged by its exit status and by what it leaves on drive C:
 // - status 0: CONFIG.SYS is the new file and both copies are in c:\RUV, whole;
-// - status 1: an error was reported; CONFIG.SYS is the old file or the new one, or, only when the
-//   output names c:\~tmp.sys (a failure after CONFIG.SYS was emptied), a beginning of the new one
-//   while ~TMP.SYS holds the whole filtered text, and the line after the error tells how the new
-//   file is made of it (with the SHARE line first); a copy in c:\RUV is absent or whole.
-// Nothing else is ever on drive C.
+// - status 1: an error was reported; CONFIG.SYS is the old file (or none, as before the run)
+//   until the new file has taken its name, the new one after;
+// - a copy in c:\RUV is absent or whole; c:\CONFIG.OLD, when a failed call left it, holds the
+//   old file whole beside the new one.
+// Nothing else is ever on drive C: no file written under a temporary name is left.
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -59,39 +60,23 @@ void prepare_drive(const scenario &s, const std::string &drive) {
 
 // ---- What a run may leave on drive C ----
 
-enum config_state { ORIGINAL, NEW, CUT_NEW, OTHER };
+enum config_state { ORIGINAL, NEW, OTHER };
 
 config_state state_of_config(const scenario &s, const std::string &drive) {
     std::string path = drive + "/CONFIG.SYS";
     if (!file_exists(path)) return s.has_config ? OTHER : ORIGINAL;
     std::string bytes = read_file(path);
     if (s.has_config && bytes == original_config()) return ORIGINAL;
-    std::string wanted = expected_config(s);
-    if (bytes == wanted) return NEW;
-    return wanted.compare(0, bytes.size(), bytes) == 0 ? CUT_NEW : OTHER;
+    return bytes == expected_config(s) ? NEW : OTHER;
 }
 
 std::string drive_listing(const std::string &drive) {
     std::ostringstream out;
-    for (const std::string &name : {std::string("CONFIG.SYS"), std::string("~TMP.SYS")}) {
+    for (const std::string &name : {"CONFIG.SYS", "~TMP.SYS", "CONFIG.OLD"}) {
         std::string path = drive + "/" + name;
         out << name << ": " << (file_exists(path) ? escaped(read_file(path)) : "(absent)") << "\n";
     }
     return out.str();
-}
-
-// The new CONFIG.SYS as the output tells the user to rebuild it from ~TMP.SYS (`temp`): the error
-// line, and right after it the line that says where the configuration is. "" when not told.
-std::string told_config(const std::string &out, const std::string &temp) {
-    for (const std::string &told : {TEMP_KEPT_LINE, TEMP_KEPT_WITHOUT_SHARE_LINE}) {
-        if (!ends_with(out, told)) continue;
-        std::string before = out.substr(0, out.size() - told.size());
-        size_t start = before.rfind('\n', before.size() - 2);
-        if (before.compare(start == std::string::npos ? 0 : start + 1, 11, "*** ERROR: ") != 0)
-            return "";
-        return (told == TEMP_KEPT_LINE ? "" : SHARE_LINE) + temp;
-    }
-    return "";
 }
 
 bool reports_an_error(const std::string &out) {
@@ -120,16 +105,18 @@ void check_run(const scenario &s, const run_result &run, const std::string &driv
             EXPECT_EQ(config, wanted);
         }
         EXPECT_NE(config, OTHER) << "CONFIG.SYS is neither the old file nor the new one";
-        if (config == CUT_NEW) {
-            EXPECT_TRUE(temp_filtered) << "CONFIG.SYS cut short, and ~TMP.SYS does not hold it";
-            EXPECT_EQ(escaped(told_config(run.out, read_file(drive + "/~TMP.SYS"))),
-                      escaped(expected_config(s)))
-                << "CONFIG.SYS cut short, and the user not told how to rebuild it";
-        }
+    }
+    // A backup left behind by a failed call after the new file took its name.
+    bool backup = file_exists(drive + "/CONFIG.OLD");
+    if (backup) {
+        EXPECT_EQ(config, NEW) << "CONFIG.OLD beside a CONFIG.SYS that is not the new file";
+        EXPECT_TRUE(s.has_config && read_file(drive + "/CONFIG.OLD") == original_config())
+            << "CONFIG.OLD is not the old file";
     }
 
     for (const std::string &name : list_dir(drive)) {
-        bool known = name == "CONFIG.SYS" || name == "RUV" || (s.has_config && name == "~TMP.SYS");
+        bool known = name == "CONFIG.SYS" || name == "RUV" ||
+                     (s.has_config && (name == "~TMP.SYS" || name == "CONFIG.OLD"));
         EXPECT_TRUE(known) << "unexpected entry on drive C: " << name;
     }
     if (!file_exists(drive + "/RUV")) return;
@@ -200,7 +187,9 @@ reference reference_run(const scenario &s) {
     r.driver = clusters("RUV/QZ5M120A.SYS");
     r.companion = clusters("RUV/RUVIN120.COM");
     const long long ruv_folder = 1;
-    r.needed = r.temp + r.config - r.original + ruv_folder + r.driver + r.companion;
+    // The new CONFIG.SYS is written while the old one stands; the copies come after.
+    r.needed = std::max(r.temp + r.config,
+                        r.temp + r.config - r.original + ruv_folder + r.driver + r.companion);
     return r;
 }
 
@@ -218,7 +207,11 @@ TEST_P(fault_sweep, every_counted_call_failed_once) {
         ASSERT_LT(index_of(ref.trace, "diskfree"), ref.trace.size());
     }
 
-    size_t cut_short = 0; // runs that left CONFIG.SYS a beginning of the new file
+    // CONFIG.SYS is the old file until the new one has taken its name (a failed rename of it
+    // gives the old one its name back), the new one after.
+    size_t config_in_place = index_of(ref.trace, "rename c:\\config.tmp c:\\config.sys");
+    if (s.has_config) config_in_place = index_of(ref.trace, "rename c:\\config.new c:\\config.sys");
+    ASSERT_LT(config_in_place, ref.trace.size());
     for (size_t n = 1; n <= ref.trace.size() + 1; n++) {
         std::string what = n <= ref.trace.size() ? ref.trace[n - 1].line : "beyond the last call";
         SCOPED_TRACE("--fail-call " + std::to_string(n) + ": " + what);
@@ -237,12 +230,7 @@ TEST_P(fault_sweep, every_counted_call_failed_once) {
             EXPECT_EQ(trace.size(), ref.trace.size());
             EXPECT_EQ(run.status, 0);
         }
-        check_run(s, run, drive.path());
-        if (state_of_config(s, drive.path()) == CUT_NEW) cut_short++;
-    }
-    // The copy back's own reads and writes fail somewhere in the sweep: the case is reached.
-    if (s.has_config) {
-        EXPECT_GT(cut_short, 0u);
+        check_run(s, run, drive.path(), n - 1 <= config_in_place ? ORIGINAL : NEW);
     }
 }
 
@@ -260,19 +248,23 @@ struct disk_row {
     bool driver_copied, companion_copied;
 };
 
-// Clusters that are free when the new CONFIG.SYS is in place.
+// Clusters that the new CONFIG.SYS takes from the free ones once it is in place, and those it
+// needs while it is written, the old file and ~TMP.SYS standing beside it.
 long long config_done(const reference &r) {
     return r.temp + r.config - r.original;
+}
+long long config_written(const reference &r) {
+    return r.temp + r.config;
 }
 
 const disk_row DISK_ROWS[] = {
     {"nothing_free", REWRITE, [](const reference &) { return 0LL; }, 1, ORIGINAL, false, false},
     {"temp_file_a_cluster_short", REWRITE, [](const reference &r) { return r.temp - 1; }, 1,
      ORIGINAL, false, false},
-    // ~TMP.SYS takes the last free clusters; the new file needs one more than the old one frees.
-    {"new_config_a_cluster_short", REWRITE, [](const reference &r) { return config_done(r) - 1; },
-     1, ORIGINAL, false, false},
-    {"config_fits_folder_does_not", REWRITE, config_done, 1, NEW, false, false},
+    // ~TMP.SYS fits; the new file does not fit beside the old one.
+    {"new_config_a_cluster_short", REWRITE,
+     [](const reference &r) { return config_written(r) - 1; }, 1, ORIGINAL, false, false},
+    {"new_config_just_fits", REWRITE, config_written, 1, NEW, false, false},
     {"driver_a_cluster_short", REWRITE,
      [](const reference &r) { return config_done(r) + 1 + r.driver - 1; }, 1, NEW, false, false},
     {"companion_a_cluster_short", REWRITE, [](const reference &r) { return r.needed - 1; }, 1, NEW,

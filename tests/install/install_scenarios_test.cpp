@@ -367,21 +367,19 @@ std::vector<scenario> scenarios() {
          .status = 1,
          .c_after = rewritten(FULL_CLUSTER_CONFIG, FULL_CLUSTER_CONFIG + DEVICE_120),
          .model_only = "the free space of drive C is a setting of the model"},
-        // The copy back cut short after CONFIG.SYS was emptied. Without SHARE before, ~TMP.SYS
-        // lacks the SHARE line that the new file begins with, and the last line names it.
-        {.name = "copy_back_cut_short_share_line_named",
+        // A write of the second pass cut short: CONFIG.SYS is never written in place, and
+        // what was written of the new file goes.
+        {.name = "second_pass_cut_short_config_kept",
          .c_before = {text("CONFIG.SYS", FULL_CLUSTER_CONFIG)}, .cut_copy_back_write = 1,
-         .out = until_capacity(MSDOS_5, "120") + error_line(WRITE_OUTFILE_ON_C) +
-                TEMP_KEPT_WITHOUT_SHARE_LINE,
+         .out = until_capacity(MSDOS_5, "120") + error_line(WRITE_OUTFILE_ON_C),
          .status = 1,
-         .c_after = cut_short(SHARE_LINE + FULL_CLUSTER_CONFIG + DEVICE_120,
-                              FULL_CLUSTER_CONFIG + DEVICE_120, 256),
+         .c_after = rewritten(FULL_CLUSTER_CONFIG, FULL_CLUSTER_CONFIG + DEVICE_120),
          .model_only = NO_HALF_WRITE},
-        {.name = "copy_back_cut_short_temp_file_named",
+        {.name = "second_pass_cut_short_in_its_second_block",
          .c_before = {text("CONFIG.SYS", SHARE_CONFIG)}, .cut_copy_back_write = 2,
-         .out = until_capacity(MSDOS_5, "120") + error_line(WRITE_OUTFILE_ON_C) + TEMP_KEPT_LINE,
+         .out = until_capacity(MSDOS_5, "120") + error_line(WRITE_OUTFILE_ON_C),
          .status = 1,
-         .c_after = cut_short(SHARE_CONFIG + DEVICE_120, SHARE_CONFIG + DEVICE_120, 512 + 256),
+         .c_after = rewritten(SHARE_CONFIG, SHARE_CONFIG + DEVICE_120),
          .model_only = NO_HALF_WRITE},
         {.name = "config_is_a_folder", .c_before = {folder("CONFIG.SYS")},
          .out = until_capacity(MSDOS_5, "120") + error_line(OPEN_OUTFILE_ON_C),
@@ -527,31 +525,39 @@ std::vector<scenario> scenarios() {
          .out = until_capacity(MSDOS_5, "120") + error_line(OPEN_OUTFILE_ON_C),
          .status = 1, .c_after = root_fillers(FREE_ROOT_ENTRIES),
          .model_only = NO_FIXED_ROOT},
-        // ~TMP.SYS takes the last entry: CONFIG.SYS is rewritten, c:\ruv cannot be made.
+        // ~TMP.SYS takes the last entry: the new CONFIG.SYS, written beside the old one before
+        // it takes its name, finds none, and CONFIG.SYS stays as it was.
         {.name = "root_full_after_the_temp_file",
          .c_before = std::vector<disk_entry>{text("CONFIG.SYS", "files=30\r\n")} +
                      root_fillers(FREE_ROOT_ENTRIES - 2),
-         .out = until_copying(MSDOS_5, "120") + error_line(open_outfile(DRIVER_DEST)),
+         .out = until_capacity(MSDOS_5, "120") + error_line(OPEN_OUTFILE_ON_C),
          .status = 1,
+         .c_after = rewritten("files=30\r\n", "files=30\r\n" + DEVICE_120) +
+                    root_fillers(FREE_ROOT_ENTRIES - 2),
+         .model_only = NO_FIXED_ROOT},
+        // The new file takes the last entry, and gives it back to c:\ruv with the old one's.
+        {.name = "root_full_after_the_new_config",
+         .c_before = std::vector<disk_entry>{text("CONFIG.SYS", "files=30\r\n")} +
+                     root_fillers(FREE_ROOT_ENTRIES - 3),
+         .out = done_120,
          .c_after = rewritten(SHARE_LINE + "files=30\r\n" + DEVICE_120,
                               "files=30\r\n" + DEVICE_120) +
-                    root_fillers(FREE_ROOT_ENTRIES - 2),
+                    copies_120 + root_fillers(FREE_ROOT_ENTRIES - 3),
          .model_only = NO_FIXED_ROOT},
         {.name = "full_root_existing_ruv_grows",
          .c_before = std::vector<disk_entry>{text("CONFIG.SYS", "files=30\r\n"),
                                              text("~TMP.SYS", "old")} +
-                     many_files_in_ruv(70) + root_fillers(FREE_ROOT_ENTRIES - 3),
+                     many_files_in_ruv(70) + root_fillers(FREE_ROOT_ENTRIES - 4),
          .out = done_120,
          .c_after = rewritten(SHARE_LINE + "files=30\r\n" + DEVICE_120,
                               "files=30\r\n" + DEVICE_120) +
-                    many_files_in_ruv(70) + copies_120 + root_fillers(FREE_ROOT_ENTRIES - 3),
+                    many_files_in_ruv(70) + copies_120 + root_fillers(FREE_ROOT_ENTRIES - 4),
          .model_only = NO_FIXED_ROOT},
         {.name = "root_of_three_entries", .c_before = {text("CONFIG.SYS", "files=30\r\n")},
          .sim_options = {"--root-entries", "3"},
-         .out = until_copying(MSDOS_5, "120") + error_line(open_outfile(DRIVER_DEST)),
+         .out = until_capacity(MSDOS_5, "120") + error_line(OPEN_OUTFILE_ON_C),
          .status = 1,
-         .c_after = rewritten(SHARE_LINE + "files=30\r\n" + DEVICE_120,
-                              "files=30\r\n" + DEVICE_120),
+         .c_after = rewritten("files=30\r\n", "files=30\r\n" + DEVICE_120),
          .model_only = NO_FIXED_ROOT,
          .not_on_freedos = "the size of the root directory is a setting of the model; "
                            "FreeDOS's drive C has a FAT16 hard disk's 512 entries"},
@@ -682,7 +688,7 @@ copy_back_write find_copy_back_write(const scenario &s) {
     std::string line;
     int file_writes = 0, copy_back_writes = -1; // -1: before the copy back's create
     while (std::getline(lines, line)) {
-        if (line.find(": create c:\\config.sys") != std::string::npos) copy_back_writes = 0;
+        if (line.find(": create c:\\config.new") != std::string::npos) copy_back_writes = 0;
         if (line.find(": write ") == std::string::npos) continue;
         file_writes++;
         if (copy_back_writes >= 0 && ++copy_back_writes == s.cut_copy_back_write)

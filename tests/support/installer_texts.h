@@ -79,11 +79,6 @@ inline std::string read_infile(const std::string &name) {
 inline std::string write_outfile(const std::string &path) {
     return filled(TEXT_WRITE_OUTFILE, {path});
 }
-// After the error line of a copy back that failed once CONFIG.SYS was emptied: ~TMP.SYS holds
-// the new file; or, when the new file begins with a SHARE line that ~TMP.SYS lacks, the new file
-// is that line and then ~TMP.SYS.
-const std::string TEMP_KEPT_LINE = dos(TEXT_TEMP_KEPT);
-const std::string TEMP_KEPT_WITHOUT_SHARE_LINE = dos(TEXT_TEMP_KEPT_WITHOUT_SHARE);
 
 // ---- Drive C ----
 
