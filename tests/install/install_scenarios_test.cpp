@@ -189,6 +189,15 @@ const std::string SHARE_CONFIG =
 const std::string RUN_TWICE_CONFIG = "FILES=30\r\nDEVICE=C:\\RUV\\QZ5M120A.SYS\r\nSTACKS=9,256\r\n";
 const std::string RUN_TWICE_RESULT = SHARE_LINE + "FILES=30\r\n" + DEVICE_120 + "STACKS=9,256\r\n";
 
+// A CONFIG.SYS rewrite cut short by the power failing: what each moment leaves on drive C, as
+// the next run finds it. The old file, the new one, and the first pass's result.
+const std::string CUT_OLD = "FILES=30\r\nDEVICE=C:\\RUV\\QZ5M080B.SYS\r\nSTACKS=9,256\r\n";
+const std::string CUT_FILTERED = "FILES=30\r\n" + DEVICE_120 + "STACKS=9,256\r\n";
+const std::string CUT_NEW = SHARE_LINE + CUT_FILTERED;
+// What a file being written holds after a cut: DOS gives it its size only when it is closed, or
+// its directory entry reached the disk before its data, which is then a deleted file's text.
+const std::string STALE = "text of a deleted file\r\nDEVICE=C:\\OLD\\QZ5M040A.SYS\r\n";
+
 // ---- Drive C's root directory ----
 
 // A FAT16 hard disk's root directory holds 512 entries; the volume label (freedos-run's drive C
@@ -342,6 +351,58 @@ std::vector<scenario> scenarios() {
          .runs = 2,
          .out = done_120,
          .c_after = rewritten(RUN_TWICE_RESULT, RUN_TWICE_RESULT) + copies_120},
+        // A run after the power failed in an earlier one, at each moment of the rewrite: the
+        // configuration is taken from where it is whole, and nothing of it is lost.
+        {.name = "after_a_cut_while_the_new_config_was_written",
+         .c_before = {text("CONFIG.SYS", CUT_OLD), text("CONFIG.NEW", ""),
+                      text("~TMP.SYS", STALE)},
+         .out = done_120, .c_after = rewritten(CUT_NEW, CUT_FILTERED) + copies_120},
+        {.name = "after_a_cut_before_the_old_config_was_renamed",
+         .c_before = {text("CONFIG.SYS", CUT_OLD), text("CONFIG.NEW", CUT_NEW),
+                      text("~TMP.SYS", CUT_FILTERED)},
+         .out = done_120, .c_after = rewritten(CUT_NEW, CUT_FILTERED) + copies_120},
+        {.name = "after_a_cut_between_the_renames",
+         .c_before = {text("CONFIG.OLD", CUT_OLD), text("CONFIG.NEW", CUT_NEW),
+                      text("~TMP.SYS", CUT_FILTERED)},
+         .out = done_120, .c_after = rewritten(CUT_NEW, CUT_FILTERED) + copies_120},
+        // FreeDOS takes the old name of a renamed file away before it writes the new one.
+        {.name = "after_a_cut_inside_the_rename_of_the_old_config",
+         .c_before = {text("CONFIG.NEW", CUT_NEW), text("~TMP.SYS", CUT_FILTERED)},
+         .out = done_120, .c_after = rewritten(CUT_NEW, CUT_NEW) + copies_120},
+        {.name = "after_a_cut_inside_the_rename_of_the_new_config",
+         .c_before = {text("CONFIG.OLD", CUT_OLD), text("~TMP.SYS", CUT_FILTERED)},
+         .out = done_120, .c_after = rewritten(CUT_NEW, CUT_FILTERED) + copies_120},
+        {.name = "after_a_cut_before_the_old_config_was_deleted",
+         .c_before = {text("CONFIG.SYS", CUT_NEW), text("CONFIG.OLD", CUT_OLD),
+                      text("~TMP.SYS", CUT_FILTERED)},
+         .out = done_120, .c_after = rewritten(CUT_NEW, CUT_NEW) + copies_120},
+        // The run after the cut inside the first rename: config.new, whole, is copied through
+        // config.tmp, and goes once the copy has the name.
+        {.name = "after_two_cuts_while_the_new_config_was_copied",
+         .c_before = {text("CONFIG.NEW", CUT_NEW), text("CONFIG.TMP", STALE),
+                      text("~TMP.SYS", CUT_NEW)},
+         .out = done_120, .c_after = rewritten(CUT_NEW, CUT_NEW) + copies_120},
+        {.name = "after_two_cuts_before_the_new_config_was_deleted",
+         .c_before = {text("CONFIG.SYS", CUT_NEW), text("CONFIG.NEW", CUT_NEW),
+                      text("~TMP.SYS", CUT_NEW)},
+         .out = done_120, .c_after = rewritten(CUT_NEW, CUT_NEW) + copies_120},
+        {.name = "after_a_cut_while_a_new_config_was_written",
+         .c_before = {text("CONFIG.TMP", STALE)},
+         .out = done_120, .c_after = fresh_install()},
+        // The copies: an older one stays whole while the new one is written.
+        {.name = "after_a_cut_while_the_driver_was_copied",
+         .c_before = {text("CONFIG.SYS", new_config("qz5m120A.sys")),
+                      text("RUV/QZ5M120A.SYS", "older driver"), text("RUV/QZ5M120A.NEW", "")},
+         .out = done_120,
+         .c_after = rewritten(new_config("qz5m120A.sys"), new_config("qz5m120A.sys")) +
+                    copies_120},
+        {.name = "after_a_cut_before_the_copy_of_the_driver_was_renamed",
+         .c_before = {text("CONFIG.SYS", new_config("qz5m120A.sys")),
+                      copy_of("RUV/QZ5M120A.NEW", "QZ5M120A.SYS"),
+                      text("RUV/RUVIN120.COM", "older companion")},
+         .out = done_120,
+         .c_after = rewritten(new_config("qz5m120A.sys"), new_config("qz5m120A.sys")) +
+                    copies_120},
         {.name = "read_only_config", .c_before = {text("CONFIG.SYS", "files=30\r\n", read_only)},
          .out = until_capacity(MSDOS_5, "120") + error_line(OPEN_OUTFILE_ON_C),
          .status = 1,
