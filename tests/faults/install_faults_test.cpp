@@ -26,9 +26,11 @@ namespace {
 struct scenario {
     const char *name;
     bool has_config;
+    bool older_copies = false; // c:\RUV holds copies of an earlier installation
 };
 const scenario REWRITE{"rewrite", true};    // an existing CONFIG.SYS is rewritten
 const scenario NEW_FILE{"new_file", false}; // there is none: it is created
+const scenario REINSTALL{"reinstall", true, true};
 void PrintTo(const scenario &s, std::ostream *out) {
     *out << s.name;
 }
@@ -54,8 +56,17 @@ std::string expected_config(const scenario &s) {
     return s.has_config ? SHARE_LINE + filtered_config() : NEW_CONFIG;
 }
 
+// An earlier installation's copy of a file of the distribution.
+std::string older_copy(const std::string &name) {
+    return "older copy of " + name + "\r\n";
+}
+
 void prepare_drive(const scenario &s, const std::string &drive) {
     if (s.has_config) write_file(drive + "/CONFIG.SYS", original_config());
+    if (!s.older_copies) return;
+    make_dir(drive + "/RUV");
+    for (const char *name : {"QZ5M120A.SYS", "RUVIN120.COM"})
+        write_file(drive + "/RUV/" + name, older_copy(name));
 }
 
 // ---- What a run may leave on drive C ----
@@ -120,13 +131,15 @@ void check_run(const scenario &s, const run_result &run, const std::string &driv
         EXPECT_TRUE(known) << "unexpected entry on drive C: " << name;
     }
     if (!file_exists(drive + "/RUV")) return;
-    // A copy is either absent or identical to its source.
+    // A copy is absent, the earlier installation's whole, or identical to its source.
     for (const std::string &name : list_dir(drive + "/RUV")) {
         if (name != "QZ5M120A.SYS" && name != "RUVIN120.COM") {
             ADD_FAILURE() << "unexpected entry in c:\\RUV: " << name;
             continue;
         }
-        EXPECT_TRUE(read_file(drive + "/RUV/" + name) == read_file(sample_dist() + "/" + name))
+        std::string bytes = read_file(drive + "/RUV/" + name);
+        bool older = s.older_copies && run.status != 0 && bytes == older_copy(name);
+        EXPECT_TRUE(older || bytes == read_file(sample_dist() + "/" + name))
             << "c:\\RUV\\" << name << " differs from its source";
     }
 }
@@ -234,7 +247,7 @@ TEST_P(fault_sweep, every_counted_call_failed_once) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(, fault_sweep, testing::Values(REWRITE, NEW_FILE),
+INSTANTIATE_TEST_SUITE_P(, fault_sweep, testing::Values(REWRITE, NEW_FILE, REINSTALL),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // ---- Drive C filling up ----
@@ -314,6 +327,97 @@ TEST_P(disk_full, run_on_a_drive_that_fills_up) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, disk_full, testing::ValuesIn(DISK_ROWS),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---- Files at the edge of a cluster ----
+
+// A new CONFIG.SYS, or a driver, of k clusters less a byte, k clusters, or k clusters and a byte,
+// on a drive C with just the clusters free that the file needs, or one less: the fit check
+// and the copy count a file's last cluster as DOS does.
+struct edge_row {
+    const char *name;
+    bool config; // the file at the edge is the new CONFIG.SYS (else the driver)
+    int delta;   // its size is 2 clusters and this many bytes
+    bool one_short;
+};
+
+void PrintTo(const edge_row &row, std::ostream *out) {
+    *out << row.name;
+}
+
+const edge_row EDGE_ROWS[] = {
+    {"config_a_byte_under_two_clusters", true, -1, false},
+    {"config_a_byte_under_two_clusters_one_short", true, -1, true},
+    {"config_of_two_clusters", true, 0, false},
+    {"config_of_two_clusters_one_short", true, 0, true},
+    {"config_a_byte_over_two_clusters", true, 1, false},
+    {"config_a_byte_over_two_clusters_one_short", true, 1, true},
+    {"driver_a_byte_under_two_clusters", false, -1, false},
+    {"driver_a_byte_under_two_clusters_one_short", false, -1, true},
+    {"driver_of_two_clusters", false, 0, false},
+    {"driver_of_two_clusters_one_short", false, 0, true},
+    {"driver_a_byte_over_two_clusters", false, 1, false},
+    {"driver_a_byte_over_two_clusters_one_short", false, 1, true},
+};
+
+class cluster_edge : public testing::TestWithParam<edge_row> {};
+
+TEST_P(cluster_edge, file_fits_exactly) {
+    const edge_row &row = GetParam();
+    const long long size = 2 * CLUSTER + row.delta;
+    temp_dir dir;
+    std::string dist = dir / "dist", drive = dir / "c";
+    make_dir(dist);
+    make_dir(drive);
+    copy_file(sample_dist() + "/INSTALL.COM", dist + "/INSTALL.COM");
+    copy_file(sample_dist() + "/RUVIN120.COM", dist + "/RUVIN120.COM");
+    long long free = 0;
+    std::string old_config, new_config;
+    if (row.config) {
+        // The new file is the SHARE line, the old one and the device line; ~TMP.SYS is the new
+        // file without the SHARE line; both are written while the old one stands.
+        long long fixed = (long long)(SHARE_LINE.size() + DEVICE_LINE.size()) + 6;
+        old_config = "rem " + std::string((size_t)(size - fixed), '-') + "\r\n";
+        new_config = SHARE_LINE + old_config + DEVICE_LINE;
+        ASSERT_EQ((long long)new_config.size(), size);
+        write_file(drive + "/CONFIG.SYS", old_config);
+        write_file(dist + "/QZ5M120A.SYS", "driver\r\n");
+        free = clusters_of(size - (long long)SHARE_LINE.size()) + clusters_of(size);
+    } else {
+        // No CONFIG.SYS: the new one takes a cluster, c:\RUV another.
+        write_file(dist + "/QZ5M120A.SYS", std::string((size_t)size, 'd'));
+        free = 1 + 1 + clusters_of(size);
+    }
+    if (row.one_short) free--;
+    SCOPED_TRACE("--disk-free " + std::to_string(free * CLUSTER));
+    run_result run =
+        run_sim(dist, {"--drive-c", drive, "--disk-free", std::to_string(free * CLUSTER)});
+    EXPECT_EQ(run.status, 1);
+    // One short, the file at the edge is refused; else the companion finds no room after it.
+    std::string error = !row.one_short ? write_outfile(COMPANION_DEST)
+                        : row.config   ? WRITE_OUTFILE_ON_C
+                                       : write_outfile(DRIVER_DEST);
+    EXPECT_EQ(escaped(run.out).substr(escaped(run.out).rfind("*** ERROR")),
+              escaped(error_line(error)));
+    if (row.config) {
+        EXPECT_EQ(escaped(read_file(drive + "/CONFIG.SYS")),
+                  escaped(row.one_short ? old_config : new_config));
+    } else {
+        EXPECT_EQ(file_exists(drive + "/RUV/QZ5M120A.SYS"), !row.one_short);
+        if (!row.one_short) {
+            EXPECT_TRUE(read_file(drive + "/RUV/QZ5M120A.SYS") ==
+                        read_file(dist + "/QZ5M120A.SYS"));
+        }
+    }
+    for (const std::string &name : list_dir(drive))
+        EXPECT_TRUE(name == "CONFIG.SYS" || name == "~TMP.SYS" || name == "RUV") << name;
+    if (file_exists(drive + "/RUV")) {
+        for (const std::string &name : list_dir(drive + "/RUV"))
+            EXPECT_EQ(name, "QZ5M120A.SYS") << "only the driver is copied";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, cluster_edge, testing::ValuesIn(EDGE_ROWS),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
