@@ -177,6 +177,7 @@ long long clusters_of(long long bytes) {
 // A complete run without any fault: its calls, and the clusters that its files take.
 struct reference {
     std::vector<traced_call> trace;
+    std::string out;
     long long original, temp, config, driver, companion; // clusters
     long long needed; // clusters free before the run that a complete run uses up
 };
@@ -190,6 +191,7 @@ reference reference_run(const scenario &s) {
     check_run(s, run, drive.path());
     reference r;
     r.trace = parse_trace(run.err);
+    r.out = run.out;
     auto clusters = [&](const std::string &name) {
         return file_exists(drive / name) ? clusters_of((long long)read_file(drive / name).size())
                                          : 0;
@@ -207,6 +209,18 @@ reference reference_run(const scenario &s) {
 }
 
 // ---- The sweep ----
+
+// install-sim's --write-fault: the last one is the default, for the calls that are no write.
+const char *const WRITE_FAULTS[] = {"nothing", "part", "disk-fills"};
+
+// `out` is `full` with at most one block of 512 bytes left out somewhere.
+bool one_block_lost(const std::string &full, const std::string &out) {
+    size_t same = 0;
+    while (same < out.size() && same < full.size() && out[same] == full[same])
+        same++;
+    return out.size() <= full.size() && full.size() - out.size() <= 512 &&
+           ends_with(full, out.substr(same));
+}
 
 class fault_sweep : public testing::TestWithParam<scenario> {};
 
@@ -227,23 +241,37 @@ TEST_P(fault_sweep, every_counted_call_failed_once) {
     ASSERT_LT(config_in_place, ref.trace.size());
     for (size_t n = 1; n <= ref.trace.size() + 1; n++) {
         std::string what = n <= ref.trace.size() ? ref.trace[n - 1].line : "beyond the last call";
-        SCOPED_TRACE("--fail-call " + std::to_string(n) + ": " + what);
-        temp_dir drive;
-        prepare_drive(s, drive.path());
-        run_result run = run_sim(sample_dist(), {"--drive-c", drive.path(), "--trace-calls",
-                                                 "--fail-call", std::to_string(n)});
-        std::vector<traced_call> trace = parse_trace(run.err);
-        if (n <= ref.trace.size()) {
-            // Up to the failed call the run is the reference run.
-            ASSERT_GE(trace.size(), n);
-            for (size_t i = 0; i < n; i++)
-                ASSERT_EQ(trace[i].line, ref.trace[i].line);
-            EXPECT_TRUE(trace[n - 1].failed);
-        } else {
-            EXPECT_EQ(trace.size(), ref.trace.size());
-            EXPECT_EQ(run.status, 0);
+        // A write fails in each of the ways DOS fails one.
+        bool write = what.find(": write ") != std::string::npos;
+        std::vector<std::string> hows(write ? std::begin(WRITE_FAULTS) : std::end(WRITE_FAULTS) - 1,
+                                      std::end(WRITE_FAULTS));
+        for (const std::string &how : hows) {
+            SCOPED_TRACE("--fail-call " + std::to_string(n) + " --write-fault " + how + ": " +
+                         what);
+            temp_dir drive;
+            prepare_drive(s, drive.path());
+            run_result run =
+                run_sim(sample_dist(), {"--drive-c", drive.path(), "--trace-calls", "--fail-call",
+                                        std::to_string(n), "--write-fault", how});
+            std::vector<traced_call> trace = parse_trace(run.err);
+            if (n <= ref.trace.size()) {
+                // Up to the failed call the run is the reference run.
+                ASSERT_GE(trace.size(), n);
+                for (size_t i = 0; i < n; i++)
+                    ASSERT_EQ(trace[i].line, ref.trace[i].line);
+                EXPECT_TRUE(trace[n - 1].failed);
+            } else {
+                EXPECT_EQ(trace.size(), ref.trace.size());
+                EXPECT_EQ(run.status, 0);
+            }
+            if (what.find(": write handle 1") != std::string::npos) {
+                // Standard output loses what that write held, and nothing after it.
+                EXPECT_EQ(run.status, 0);
+                EXPECT_TRUE(one_block_lost(ref.out, run.out)) << "standard output:\n"
+                                                              << escaped(run.out);
+            }
+            check_run(s, run, drive.path(), n - 1 <= config_in_place ? ORIGINAL : NEW);
         }
-        check_run(s, run, drive.path(), n - 1 <= config_in_place ? ORIGINAL : NEW);
     }
 }
 

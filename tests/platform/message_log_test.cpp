@@ -7,6 +7,7 @@
 #include "child_run.h"
 #include "installer/message_log.h"
 #include "platform/dos.h"
+#include "sim_machine.h"
 
 namespace {
 
@@ -120,6 +121,37 @@ TEST_P(show_messages_out, writes_the_slots_with_crlf) {
 INSTANTIATE_TEST_SUITE_P(, show_messages_out, testing::ValuesIn(show_cases),
                          [](const testing::TestParamInfo<show_case> &info) {
                              return std::string(info.param.name);
+                         });
+
+// A block of standard output that DOS fails to write is lost; the blocks after it are written.
+class failed_block : public message_log,
+                     public testing::WithParamInterface<sim_options::write_fault_kind> {};
+
+TEST_P(failed_block, loses_that_block_only) {
+    run_result r = run_in_child([&] {
+        sim_options options;
+        options.drive_c = ".";
+        options.fail_call = sim_call_count() + 1; // the first block written
+        options.write_fault = GetParam();
+        sim_configure(options);
+        for (int i = 0; i < 30; i++)
+            log_line("%s line %d\n", std::string(70, (char)('A' + i)).c_str(), i);
+        show_messages();
+        end_process(0);
+    });
+    std::string full = numbered_output();
+    ASSERT_GT(full.size(), 1024u);
+    size_t kept = GetParam() == sim_options::NOTHING ? 0 : 256;
+    EXPECT_EQ(r.out, full.substr(0, kept) + full.substr(512));
+}
+
+INSTANTIATE_TEST_SUITE_P(, failed_block,
+                         testing::Values(sim_options::DISK_FILLS, sim_options::NOTHING,
+                                         sim_options::PART),
+                         [](const testing::TestParamInfo<sim_options::write_fault_kind> &info) {
+                             return std::string(info.param == sim_options::DISK_FILLS ? "disk_fills"
+                                                : info.param == sim_options::NOTHING  ? "nothing"
+                                                                                      : "part");
                          });
 
 TEST_F(message_log, fail_install_shows_the_log_and_ends_with_1) {
