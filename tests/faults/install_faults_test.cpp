@@ -27,10 +27,12 @@ struct scenario {
     const char *name;
     bool has_config;
     bool older_copies = false; // c:\RUV holds copies of an earlier installation
+    bool from_ruv = false;     // the distribution is copied to c:\RUV and run from there
 };
 const scenario REWRITE{"rewrite", true};    // an existing CONFIG.SYS is rewritten
 const scenario NEW_FILE{"new_file", false}; // there is none: it is created
 const scenario REINSTALL{"reinstall", true, true};
+const scenario FROM_RUV{"from_c_ruv", true, false, true};
 void PrintTo(const scenario &s, std::ostream *out) {
     *out << s.name;
 }
@@ -61,12 +63,21 @@ std::string older_copy(const std::string &name) {
     return "older copy of " + name + "\r\n";
 }
 
-void prepare_drive(const scenario &s, const std::string &drive) {
+// The folder the run starts from: the distribution's, or c:\RUV holding a copy of it.
+std::string prepare_drive(const scenario &s, const std::string &drive) {
     if (s.has_config) write_file(drive + "/CONFIG.SYS", original_config());
-    if (!s.older_copies) return;
-    make_dir(drive + "/RUV");
-    for (const char *name : {"QZ5M120A.SYS", "RUVIN120.COM"})
-        write_file(drive + "/RUV/" + name, older_copy(name));
+    if (s.from_ruv) {
+        make_dir(drive + "/RUV");
+        for (const std::string &name : list_dir(sample_dist()))
+            copy_file(sample_dist() + "/" + name, drive + "/RUV/" + name);
+        return drive + "/RUV";
+    }
+    if (s.older_copies) {
+        make_dir(drive + "/RUV");
+        for (const char *name : {"QZ5M120A.SYS", "RUVIN120.COM"})
+            write_file(drive + "/RUV/" + name, older_copy(name));
+    }
+    return sample_dist();
 }
 
 // ---- What a run may leave on drive C ----
@@ -133,7 +144,8 @@ void check_run(const scenario &s, const run_result &run, const std::string &driv
     if (!file_exists(drive + "/RUV")) return;
     // A copy is absent, the earlier installation's whole, or identical to its source.
     for (const std::string &name : list_dir(drive + "/RUV")) {
-        if (name != "QZ5M120A.SYS" && name != "RUVIN120.COM") {
+        bool dist_file = s.from_ruv && file_exists(sample_dist() + "/" + name);
+        if (name != "QZ5M120A.SYS" && name != "RUVIN120.COM" && !dist_file) {
             ADD_FAILURE() << "unexpected entry in c:\\RUV: " << name;
             continue;
         }
@@ -184,8 +196,8 @@ struct reference {
 
 reference reference_run(const scenario &s) {
     temp_dir drive;
-    prepare_drive(s, drive.path());
-    run_result run = run_sim(sample_dist(), {"--drive-c", drive.path(), "--trace-calls"});
+    std::string from = prepare_drive(s, drive.path());
+    run_result run = run_sim(from, {"--drive-c", drive.path(), "--trace-calls"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(escaped(run.out), escaped(COMPLETED));
     check_run(s, run, drive.path());
@@ -239,6 +251,9 @@ TEST_P(fault_sweep, every_counted_call_failed_once) {
     size_t config_in_place = index_of(ref.trace, "rename c:\\config.tmp c:\\config.sys");
     if (s.has_config) config_in_place = index_of(ref.trace, "rename c:\\config.new c:\\config.sys");
     ASSERT_LT(config_in_place, ref.trace.size());
+    if (s.from_ruv) {
+        ASSERT_LT(index_of(ref.trace, "curdir"), ref.trace.size()) << "no current directory asked";
+    }
     for (size_t n = 1; n <= ref.trace.size() + 1; n++) {
         std::string what = n <= ref.trace.size() ? ref.trace[n - 1].line : "beyond the last call";
         // A write fails in each of the ways DOS fails one.
@@ -249,10 +264,10 @@ TEST_P(fault_sweep, every_counted_call_failed_once) {
             SCOPED_TRACE("--fail-call " + std::to_string(n) + " --write-fault " + how + ": " +
                          what);
             temp_dir drive;
-            prepare_drive(s, drive.path());
+            std::string from = prepare_drive(s, drive.path());
             run_result run =
-                run_sim(sample_dist(), {"--drive-c", drive.path(), "--trace-calls", "--fail-call",
-                                        std::to_string(n), "--write-fault", how});
+                run_sim(from, {"--drive-c", drive.path(), "--trace-calls", "--fail-call",
+                               std::to_string(n), "--write-fault", how});
             std::vector<traced_call> trace = parse_trace(run.err);
             if (n <= ref.trace.size()) {
                 // Up to the failed call the run is the reference run.
@@ -275,7 +290,7 @@ TEST_P(fault_sweep, every_counted_call_failed_once) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(, fault_sweep, testing::Values(REWRITE, NEW_FILE, REINSTALL),
+INSTANTIATE_TEST_SUITE_P(, fault_sweep, testing::Values(REWRITE, NEW_FILE, REINSTALL, FROM_RUV),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // ---- Drive C filling up ----

@@ -475,6 +475,13 @@ std::vector<scenario> scenarios() {
          .status = 1,
          .c_after = std::vector<disk_entry>{text("CONFIG.SYS", new_120), folder("RUV")} +
                     in_folder("RUV", dist_of({"INSTALL.COM", "QZ5M120A.SYS"}))},
+        // Folders whose names begin with RUV are other folders: the copies are made.
+        {.name = "run_from_c_ruvdisk", .run_in = "RUVDISK", .out = done_120,
+         .c_after = fresh_install() + std::vector<disk_entry>{folder("RUVDISK")} +
+                    in_folder("RUVDISK", sample_dist())},
+        {.name = "run_from_c_ruv2", .run_in = "RUV2", .out = done_120,
+         .c_after = fresh_install() + std::vector<disk_entry>{folder("RUV2")} +
+                    in_folder("RUV2", sample_dist())},
         // Run from another folder of drive C, the copies are made as from the floppy.
         {.name = "run_from_another_folder_of_c", .run_in = "DIST", .out = done_120,
          .c_after = fresh_install() + std::vector<disk_entry>{folder("DIST")} +
