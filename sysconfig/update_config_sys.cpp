@@ -32,6 +32,7 @@
 #include "installer/run_state.h"
 #include "installer/texts.h"
 #include "platform/dos.h"
+#include "target/dos_rows.h"
 
 static const char CONFIG_PATH[] = "c:\\config.sys";
 static const char TEMP_PATH[] = "c:\\~tmp.sys";
@@ -53,11 +54,27 @@ static bool contains(const char *needle) {
     return mem_find(config_lower, (size_t)config_length, needle) != nullptr;
 }
 
-// qz3m is a Ruv driver family too, though no DOS version makes the installer choose it: a line
-// that loads one would load a second Ruv driver beside the new one, so it goes like the others.
+// "qz" and a family code: the name of a Ruv driver of that family, as a CONFIG.SYS line names it.
+static bool names_family(char digit, char letter) {
+    static char family[] = DRIVER_TEMPLATE;
+    family[OS_FAMILY_POS] = digit;
+    family[OS_LETTER_POS] = letter;
+    family[OS_LETTER_POS + 1] = '\0';
+    return contains(family);
+}
+
+// Every family of the version rows, and the retired ones (qz3m): a line that loads any of them
+// would load a second Ruv driver beside the new one, so it goes like the others.
+static bool names_a_ruv_driver() {
+    for (const dos_version_row &row : DOS_ROWS)
+        if (dos_row_has_family(row) && names_family(row.family, row.letter)) return true;
+    for (const char *family : RETIRED_FAMILIES)
+        if (names_family(family[0], family[1])) return true;
+    return false;
+}
+
 static bool is_old_driver_line() {
-    bool family = contains("qz3m") || contains("qz5m") || contains("qz6d") || contains("qz2o");
-    return contains("device") && family && contains(".sys");
+    return contains("device") && names_a_ruv_driver() && contains(".sys");
 }
 
 // A line ends at an LF or at a bare CR, which the text stream keeps as that line's end.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "child_run.h"
+#include "installer_texts.h"
 #include "installer/message_log.h"
 #include "platform/dos.h"
 #include "sim_machine.h"
@@ -74,10 +75,10 @@ const show_case show_cases[] = {
     {"nothing_logged", [] {}, ""},
     {"operating_system_line",
      [] {
-         log_line("\n\tOperating System: ");
-         log_line("MS-DOS ver.%d.%d\n", 5, 0);
+         log_line(TEXT_OS_LABEL);
+         log_line(DOS_ROWS[0].system_line, 5, 0);
      },
-     "\r\n\tOperating System: MS-DOS ver.5.0\r\n"},
+     installer_texts::dos(TEXT_OS_LABEL + installer_texts::system_line(5, 0))},
     {"percent_written_unchanged",
      [] {
          log_line("%s", "100% done %d %s\n");

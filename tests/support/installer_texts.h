@@ -4,6 +4,7 @@
 #include <string>
 
 #include "installer/texts.h"
+#include "target/dos_rows.h"
 
 namespace installer_texts {
 
@@ -36,8 +37,24 @@ inline std::string filled(const std::string &format, std::initializer_list<std::
 
 // ---- Standard output ----
 
-// The system lines that follow "Operating System: "; none for a version without a family.
-const std::string MSDOS_5 = "MS-DOS ver.5.0\n";
+// The system line that follows "Operating System: " for a DOS version: the line of the first row
+// of target/dos_rows.def whose majors hold the version and whose minor is the version's or any,
+// with the version filled in; "" for a row without one.
+inline std::string system_line(int major, int minor) {
+    for (const dos_version_row &row : DOS_ROWS) {
+        if (major < row.first_major || major > row.last_major) continue;
+        if (row.minor != DOS_ANY_MINOR && row.minor != minor) continue;
+        if (!row.system_line) return "";
+        return filled(row.system_line, {std::to_string(major), std::to_string(minor)});
+    }
+    return "";
+}
+// "M.m" as install-sim's --dos-version takes it.
+inline std::string system_line(const std::string &version) {
+    size_t dot = version.find('.');
+    return system_line(std::stoi(version.substr(0, dot)), std::stoi(version.substr(dot + 1)));
+}
+const std::string MSDOS_5 = system_line(5, 0);
 const std::string NO_SYSTEM_LINE = "";
 
 // Standard output up to and including the operating-system line.
