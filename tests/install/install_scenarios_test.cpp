@@ -257,7 +257,7 @@ const char *const NO_FIXED_ROOT =
     "DOSBox's drive C is a mounted folder, whose root directory takes any number of entries";
 
 std::vector<scenario> scenarios() {
-    const std::string not_found_5m = not_found("qz5m????.sys", MSDOS_5);
+    const std::string not_found_5m = not_found(driver_pattern("5m"), MSDOS_5);
     const std::string done_120 = completed(MSDOS_5, "120");
     const std::string new_120 = new_config("qz5m120A.sys");
     const std::vector<disk_entry> copies_120 = ruv_with("QZ5M120A.SYS");
@@ -289,9 +289,9 @@ std::vector<scenario> scenarios() {
                     ruv_with("QZ2O120A.SYS"),
          .model_only = SAME_BRANCH},
         {.name = "dos622_no_family", .dos_version = "6.22",
-         .out = not_found("qzxx????.sys", NO_SYSTEM_LINE), .status = 1},
+         .out = not_found(DRIVER_TEMPLATE, NO_SYSTEM_LINE), .status = 1},
         {.name = "dos10_no_family", .dos_version = "1.0",
-         .out = not_found("qzxx????.sys", NO_SYSTEM_LINE), .status = 1,
+         .out = not_found(DRIVER_TEMPLATE, NO_SYSTEM_LINE), .status = 1,
          .model_only = SAME_BRANCH},
 
         // CONFIG.SYS rewrites; ~TMP.SYS keeps the first pass's result.

@@ -5,6 +5,7 @@
 
 #include "installer/texts.h"
 #include "target/dos_rows.h"
+#include "target/driver_names.h"
 
 namespace installer_texts {
 
@@ -71,6 +72,11 @@ const std::string COMPLETION_LINE = dos(TEXT_COMPLETED);
 inline std::string completed(const std::string &system, const std::string &capacity = "120") {
     return until_copying(system, capacity) + COMPLETION_LINE;
 }
+// The search pattern for a family code ("5m"; "xx", the template's, for none).
+inline std::string driver_pattern(const std::string &family) {
+    std::string pattern = DRIVER_TEMPLATE;
+    return pattern.replace(OS_FAMILY_POS, family.size(), family);
+}
 inline std::string not_found_line(const std::string &pattern) {
     return dos(filled(TEXT_NOT_FOUND, {pattern}));
 }
@@ -121,6 +127,6 @@ const std::string UNTIL_OS = until_os(MSDOS_5);
 const std::string UNTIL_CAPACITY = until_capacity(MSDOS_5);
 const std::string UNTIL_COPYING = until_copying(MSDOS_5);
 const std::string COMPLETED = completed(MSDOS_5);
-const std::string NOT_FOUND_LINE = not_found_line("qz5m????.sys");
+const std::string NOT_FOUND_LINE = not_found_line(driver_pattern("5m"));
 
 } // namespace installer_texts
