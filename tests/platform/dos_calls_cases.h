@@ -48,7 +48,8 @@ inline const std::vector<probe_case> &cases() {
              "delete C:\\SUB\\HIDDEN.TXT: ok",
              "delete C:\\RDONLY.TXT: error 5",
              // A rename keeps read-only, hidden and system files' attributes; it refuses a name
-             // taken; in place it needs no new entry, into a full root it does.
+             // taken; in place it needs no new entry, into a full root it does. MS-DOS 4.00
+             // answers alike, but for the rename into a full root, with 5 as for a create.
              "rename C:\\RDONLY.TXT C:\\RDONLY.NEW: ok",
              "rename C:\\HIDDEN.TXT C:\\HIDDEN.NEW: ok",
              "rename C:\\SYSTEM.NEW C:\\SYSTEM.TXT: ok",
