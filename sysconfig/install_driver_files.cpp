@@ -24,7 +24,8 @@ static const char TEMP_EXTENSION[] = "new";
 static char temp_path[DEST_PATH_SIZE];
 
 // Run from c:\ruv itself (a distribution copied to the hard disk), every source is already its
-// own destination: creating the destination would empty it.
+// own destination, and nothing is copied: a copy over itself would delete the distribution's
+// file before its copy takes the name.
 static bool sources_in_place;
 
 static bool running_in_dest_dir() {
