@@ -16,11 +16,14 @@ extern "C" void program_entry();
 
 static const char USAGE[] =
     "usage: install-sim --drive-c DIR [--dos-version MAJOR.MINOR] [--screenshot FILE.png]\n"
-    "                   [--fail-call N] [--trace-calls] [--disk-free BYTES]\n"
+    "                   [--fail-call N] [--write-fault HOW] [--trace-calls] [--disk-free BYTES]\n"
     "                   [--cluster-size BYTES] [--root-entries N] [--write-protect]\n"
     "                   [--dist DIR|FILE.img]\n"
     "Runs the installer with the distribution (default: the working directory) as its current\n"
     "directory; a floppy image's files are seen in the image's directory order.\n"
+    "  --write-fault HOW how the call of --fail-call goes when it is a write: disk-fills (half\n"
+    "                    of it fits, and the count says so; the default), nothing (a write\n"
+    "                    fault, nothing written) or part (a write fault after half of it)\n"
     "  --root-entries N  drive C's root directory holds N entries, its volume label's among\n"
     "                    them (default 512, as a FAT16 hard disk's)\n"
     "  --write-protect   drive C is write-protected: every call that would write to it fails\n"
@@ -93,7 +96,7 @@ static sim_options parse_options(int argc, char **argv) {
         }
         if (option != "--drive-c" && option != "--dos-version" && option != "--screenshot" &&
             option != "--fail-call" && option != "--disk-free" && option != "--cluster-size" &&
-            option != "--root-entries" && option != "--dist")
+            option != "--root-entries" && option != "--dist" && option != "--write-fault")
             bad_usage("unknown option '" + option + "' (see --help)");
         if (i + 1 >= argc) bad_usage(option + " needs a value");
         const char *value = argv[++i];
@@ -123,6 +126,16 @@ static sim_options parse_options(int argc, char **argv) {
             if (!problem.empty()) bad_usage("--dist " + std::string(value) + ": " + problem);
             for (const std::string &note : notes)
                 std::fprintf(stderr, "install-sim: --dist %s: %s\n", value, note.c_str());
+        } else if (option == "--write-fault") {
+            std::string how = value;
+            if (how == "disk-fills")
+                options.write_fault = sim_options::DISK_FILLS;
+            else if (how == "nothing")
+                options.write_fault = sim_options::NOTHING;
+            else if (how == "part")
+                options.write_fault = sim_options::PART;
+            else
+                bad_usage("--write-fault needs disk-fills, nothing or part, not '" + how + "'");
         } else if (option == "--fail-call")
             options.fail_call = (long)parse_number(option, value, 1);
         else
