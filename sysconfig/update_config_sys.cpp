@@ -1,30 +1,32 @@
 // c:\config.sys is never emptied in place: its new text is written whole under another name and
 // takes the name only once closed and on the disk. The files of drive C that a run writes:
-//   c:\~tmp.sys     the first pass's result; it stays on drive C
-//   c:\config.new   the rewritten file, written by the second pass
-//   c:\config.old   the old c:\config.sys, while the new one takes its name
-//   c:\config.tmp   a new file while it is written (and the copy of a config.new, below)
+//   c:\~tmp.sys      the first pass's result; it stays on drive C
+//   c:\~cfgnew.sys   the rewritten file, written by the second pass
+//   c:\~cfgold.sys   the old c:\config.sys, while the new one takes its name
+//   c:\~cfgtmp.sys   a new file while it is written (and the copy of a ~cfgnew.sys, below)
+// The names are the installer's own, like ~tmp.sys: a user's CONFIG.OLD or CONFIG.BAK is never
+// read, written over or deleted.
 //
 // The states of a rewrite, in order, and what the power failing in each leaves on drive C:
-//   1. the passes: config.sys, the old file, whole; ~tmp.sys or config.new may be cut short;
-//   2. config.new closed and written out (0Dh): config.sys old and config.new new, both whole;
-//   3. config.sys renamed config.old: config.old old and config.new new;
-//   4. config.new renamed config.sys: config.sys new and config.old old;
-//   5. config.old deleted: config.sys new; ~tmp.sys the first pass's result.
+//   1. the passes: config.sys, the old file, whole; ~tmp.sys or ~cfgnew.sys may be cut short;
+//   2. ~cfgnew.sys closed and written out (0Dh): config.sys old and ~cfgnew.sys new, both whole;
+//   3. config.sys renamed ~cfgold.sys: ~cfgold.sys old and ~cfgnew.sys new;
+//   4. ~cfgnew.sys renamed config.sys: config.sys new and ~cfgold.sys old;
+//   5. ~cfgold.sys deleted: config.sys new; ~tmp.sys the first pass's result.
 // FreeDOS writes a rename as two directory changes, the old name's removal first: between 2 and
-// 3 the renamed file has, for a moment, no name (config.new alone is whole), between 3 and 4 the
-// same (config.old alone). Every directory change is written out (0Dh) before the next.
-// So config.sys is whole whenever it is there; config.old is the old file whole whenever it is
-// there; config.new is whole whenever neither of them is there. A run takes the old
+// 3 the renamed file has, for a moment, no name (~cfgnew.sys alone is whole), between 3 and 4 the
+// same (~cfgold.sys alone). Every directory change is written out (0Dh) before the next.
+// So config.sys is whole whenever it is there; ~cfgold.sys is the old file whole whenever it is
+// there; ~cfgnew.sys is whole whenever neither of them is there. A run takes the old
 // configuration from the first of them that it finds:
-//   - config.sys: a config.old beside it (state 4) is deleted before the rename of state 3;
-//   - config.old (states 3 and 4 without config.sys): the run goes on from state 2 without the
+//   - config.sys: a ~cfgold.sys beside it (state 4) is deleted before the rename of state 3;
+//   - ~cfgold.sys (states 3 and 4 without config.sys): the run goes on from state 2 without the
 //     first rename;
-//   - config.new alone: the new file of a rewrite cut short between 2 and 3. It is the old
-//     configuration now: the run writes its result to config.tmp, which takes the name
-//     config.sys while config.new stays whole, and deletes config.new after;
-//   - none of them: a new file, written as config.tmp and renamed config.sys.
-// Whatever a cut left under a name that is written next (~tmp.sys, config.new, config.tmp) is
+//   - ~cfgnew.sys alone: the new file of a rewrite cut short between 2 and 3. It is the old
+//     configuration now: the run writes its result to ~cfgtmp.sys, which takes the name
+//     config.sys while ~cfgnew.sys stays whole, and deletes ~cfgnew.sys after;
+//   - none of them: a new file, written as ~cfgtmp.sys and renamed config.sys.
+// Whatever a cut left under a name that is written next (~tmp.sys, ~cfgnew.sys, ~cfgtmp.sys) is
 // written over, never read as a configuration.
 #include "update_config_sys.h"
 #include "drive_c_entry.h"
@@ -36,9 +38,9 @@
 
 static const char CONFIG_PATH[] = "c:\\config.sys";
 static const char TEMP_PATH[] = "c:\\~tmp.sys";
-static const char NEW_PATH[] = "c:\\config.new";
-static const char OLD_PATH[] = "c:\\config.old";
-static const char WRITING_PATH[] = "c:\\config.tmp";
+static const char NEW_PATH[] = "c:\\~cfgnew.sys";
+static const char OLD_PATH[] = "c:\\~cfgold.sys";
+static const char WRITING_PATH[] = "c:\\~cfgtmp.sys";
 static const char SHARE_LINE[] = TEXT_SHARE_LINE;
 static const char OPEN_FAILED[] = ERROR_LINE(TEXT_OPEN_OUTFILE_ON_C);
 static const char READ_FAILED[] = ERROR_LINE(TEXT_READ_INFILE_ON_C);

@@ -4,7 +4,7 @@
 // - status 0: CONFIG.SYS is the new file and both copies are in c:\RUV, whole;
 // - status 1: an error was reported; CONFIG.SYS is the old file (or none, as before the run)
 //   until the new file has taken its name, the new one after;
-// - a copy in c:\RUV is absent or whole; c:\CONFIG.OLD, when a failed call left it, holds the
+// - a copy in c:\RUV is absent or whole; c:\~CFGOLD.SYS, when a failed call left it, holds the
 //   old file whole beside the new one.
 // Nothing else is ever on drive C: no file written under a temporary name is left.
 #include <algorithm>
@@ -94,7 +94,7 @@ config_state state_of_config(const scenario &s, const std::string &drive) {
 
 std::string drive_listing(const std::string &drive) {
     std::ostringstream out;
-    for (const std::string &name : {"CONFIG.SYS", "~TMP.SYS", "CONFIG.OLD"}) {
+    for (const std::string &name : {"CONFIG.SYS", "~TMP.SYS", "~CFGOLD.SYS"}) {
         std::string path = drive + "/" + name;
         out << name << ": " << (file_exists(path) ? escaped(read_file(path)) : "(absent)") << "\n";
     }
@@ -129,16 +129,16 @@ void check_run(const scenario &s, const run_result &run, const std::string &driv
         EXPECT_NE(config, OTHER) << "CONFIG.SYS is neither the old file nor the new one";
     }
     // A backup left behind by a failed call after the new file took its name.
-    bool backup = file_exists(drive + "/CONFIG.OLD");
+    bool backup = file_exists(drive + "/~CFGOLD.SYS");
     if (backup) {
-        EXPECT_EQ(config, NEW) << "CONFIG.OLD beside a CONFIG.SYS that is not the new file";
-        EXPECT_TRUE(s.has_config && read_file(drive + "/CONFIG.OLD") == original_config())
-            << "CONFIG.OLD is not the old file";
+        EXPECT_EQ(config, NEW) << "~CFGOLD.SYS beside a CONFIG.SYS that is not the new file";
+        EXPECT_TRUE(s.has_config && read_file(drive + "/~CFGOLD.SYS") == original_config())
+            << "~CFGOLD.SYS is not the old file";
     }
 
     for (const std::string &name : list_dir(drive)) {
         bool known = name == "CONFIG.SYS" || name == "RUV" ||
-                     (s.has_config && (name == "~TMP.SYS" || name == "CONFIG.OLD"));
+                     (s.has_config && (name == "~TMP.SYS" || name == "~CFGOLD.SYS"));
         EXPECT_TRUE(known) << "unexpected entry on drive C: " << name;
     }
     if (!file_exists(drive + "/RUV")) return;
@@ -248,8 +248,8 @@ TEST_P(fault_sweep, every_counted_call_failed_once) {
 
     // CONFIG.SYS is the old file until the new one has taken its name (a failed rename of it
     // gives the old one its name back), the new one after.
-    size_t config_in_place = index_of(ref.trace, "rename c:\\config.tmp c:\\config.sys");
-    if (s.has_config) config_in_place = index_of(ref.trace, "rename c:\\config.new c:\\config.sys");
+    size_t config_in_place = index_of(ref.trace, "rename c:\\~cfgtmp.sys c:\\config.sys");
+    if (s.has_config) config_in_place = index_of(ref.trace, "rename c:\\~cfgnew.sys c:\\config.sys");
     ASSERT_LT(config_in_place, ref.trace.size());
     if (s.from_ruv) {
         ASSERT_LT(index_of(ref.trace, "curdir"), ref.trace.size()) << "no current directory asked";

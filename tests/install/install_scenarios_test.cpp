@@ -175,12 +175,6 @@ const std::string NUL_CONFIG =
 // 2040 bytes without SHARE or driver line: one 2048-byte cluster, and ~TMP.SYS two.
 const std::string FULL_CLUSTER_CONFIG = "FILES=30\r\nrem " + std::string(2024, '-') + "\r\n";
 
-// A copy back cut short: CONFIG.SYS holds the first `bytes` of the new file, ~TMP.SYS the first
-// pass's result, and the line after the error tells how to make the new file of it.
-std::vector<disk_entry> cut_short(const std::string &config, const std::string &temp,
-                                  size_t bytes) {
-    return rewritten(config.substr(0, bytes), temp);
-}
 // A CONFIG.SYS of 1100 bytes that loads SHARE: the new file is written in three blocks.
 const std::string SHARE_CONFIG =
     "FILES=30\r\nINSTALL=C:\\DOS\\SHARE.EXE\r\nrem " + std::string(1058, '-') + "\r\n";
@@ -354,41 +348,52 @@ std::vector<scenario> scenarios() {
         // A run after the power failed in an earlier one, at each moment of the rewrite: the
         // configuration is taken from where it is whole, and nothing of it is lost.
         {.name = "after_a_cut_while_the_new_config_was_written",
-         .c_before = {text("CONFIG.SYS", CUT_OLD), text("CONFIG.NEW", ""),
+         .c_before = {text("CONFIG.SYS", CUT_OLD), text("~CFGNEW.SYS", ""),
                       text("~TMP.SYS", STALE)},
          .out = done_120, .c_after = rewritten(CUT_NEW, CUT_FILTERED) + copies_120},
         {.name = "after_a_cut_before_the_old_config_was_renamed",
-         .c_before = {text("CONFIG.SYS", CUT_OLD), text("CONFIG.NEW", CUT_NEW),
+         .c_before = {text("CONFIG.SYS", CUT_OLD), text("~CFGNEW.SYS", CUT_NEW),
                       text("~TMP.SYS", CUT_FILTERED)},
          .out = done_120, .c_after = rewritten(CUT_NEW, CUT_FILTERED) + copies_120},
         {.name = "after_a_cut_between_the_renames",
-         .c_before = {text("CONFIG.OLD", CUT_OLD), text("CONFIG.NEW", CUT_NEW),
+         .c_before = {text("~CFGOLD.SYS", CUT_OLD), text("~CFGNEW.SYS", CUT_NEW),
                       text("~TMP.SYS", CUT_FILTERED)},
          .out = done_120, .c_after = rewritten(CUT_NEW, CUT_FILTERED) + copies_120},
         // FreeDOS takes the old name of a renamed file away before it writes the new one.
         {.name = "after_a_cut_inside_the_rename_of_the_old_config",
-         .c_before = {text("CONFIG.NEW", CUT_NEW), text("~TMP.SYS", CUT_FILTERED)},
+         .c_before = {text("~CFGNEW.SYS", CUT_NEW), text("~TMP.SYS", CUT_FILTERED)},
          .out = done_120, .c_after = rewritten(CUT_NEW, CUT_NEW) + copies_120},
         {.name = "after_a_cut_inside_the_rename_of_the_new_config",
-         .c_before = {text("CONFIG.OLD", CUT_OLD), text("~TMP.SYS", CUT_FILTERED)},
+         .c_before = {text("~CFGOLD.SYS", CUT_OLD), text("~TMP.SYS", CUT_FILTERED)},
          .out = done_120, .c_after = rewritten(CUT_NEW, CUT_FILTERED) + copies_120},
         {.name = "after_a_cut_before_the_old_config_was_deleted",
-         .c_before = {text("CONFIG.SYS", CUT_NEW), text("CONFIG.OLD", CUT_OLD),
+         .c_before = {text("CONFIG.SYS", CUT_NEW), text("~CFGOLD.SYS", CUT_OLD),
                       text("~TMP.SYS", CUT_FILTERED)},
          .out = done_120, .c_after = rewritten(CUT_NEW, CUT_NEW) + copies_120},
-        // The run after the cut inside the first rename: config.new, whole, is copied through
-        // config.tmp, and goes once the copy has the name.
+        // The run after the cut inside the first rename: ~cfgnew.sys, whole, is copied through
+        // ~cfgtmp.sys, and goes once the copy has the name.
         {.name = "after_two_cuts_while_the_new_config_was_copied",
-         .c_before = {text("CONFIG.NEW", CUT_NEW), text("CONFIG.TMP", STALE),
+         .c_before = {text("~CFGNEW.SYS", CUT_NEW), text("~CFGTMP.SYS", STALE),
                       text("~TMP.SYS", CUT_NEW)},
          .out = done_120, .c_after = rewritten(CUT_NEW, CUT_NEW) + copies_120},
         {.name = "after_two_cuts_before_the_new_config_was_deleted",
-         .c_before = {text("CONFIG.SYS", CUT_NEW), text("CONFIG.NEW", CUT_NEW),
+         .c_before = {text("CONFIG.SYS", CUT_NEW), text("~CFGNEW.SYS", CUT_NEW),
                       text("~TMP.SYS", CUT_NEW)},
          .out = done_120, .c_after = rewritten(CUT_NEW, CUT_NEW) + copies_120},
         {.name = "after_a_cut_while_a_new_config_was_written",
-         .c_before = {text("CONFIG.TMP", STALE)},
+         .c_before = {text("~CFGTMP.SYS", STALE)},
          .out = done_120, .c_after = fresh_install()},
+        // A user's own backups are no copies of the installer's: never read, written or deleted.
+        {.name = "users_config_old_and_bak_beside_config_sys",
+         .c_before = {text("CONFIG.SYS", CUT_OLD), text("CONFIG.OLD", STALE),
+                      text("CONFIG.BAK", CUT_OLD)},
+         .out = done_120,
+         .c_after = rewritten(CUT_NEW, CUT_FILTERED) + copies_120 +
+                    std::vector<disk_entry>{text("CONFIG.OLD", STALE), text("CONFIG.BAK", CUT_OLD)}},
+        {.name = "users_config_old_without_config_sys",
+         .c_before = {text("CONFIG.OLD", CUT_OLD)},
+         .out = done_120,
+         .c_after = fresh_install() + std::vector<disk_entry>{text("CONFIG.OLD", CUT_OLD)}},
         // The copies: an older one stays whole while the new one is written.
         {.name = "after_a_cut_while_the_driver_was_copied",
          .c_before = {text("CONFIG.SYS", new_config("qz5m120A.sys")),
@@ -756,7 +761,7 @@ copy_back_write find_copy_back_write(const scenario &s) {
     std::string line;
     int file_writes = 0, copy_back_writes = -1; // -1: before the copy back's create
     while (std::getline(lines, line)) {
-        if (line.find(": create c:\\config.new") != std::string::npos) copy_back_writes = 0;
+        if (line.find(": create c:\\~cfgnew.sys") != std::string::npos) copy_back_writes = 0;
         if (line.find(": write ") == std::string::npos) continue;
         file_writes++;
         if (copy_back_writes >= 0 && ++copy_back_writes == s.cut_copy_back_write)
