@@ -3,6 +3,8 @@
 #pragma once
 #include <stdint.h>
 
+#include "target/driver_names.h"
+
 enum : uint16_t {
     NAME_SIZE = 180,
     DEST_PATH_SIZE = 100,
@@ -19,6 +21,3 @@ extern char companion_name[NAME_SIZE]; // "ruvin???.com", completed by find_driv
 extern char dest_path[DEST_PATH_SIZE];
 #define capacity_text dest_path
 extern uint8_t io_buffer[IO_BUFFER_SIZE]; // logo chunks, then the contents of each copied file
-
-// Positions of the operating-system code in driver_name.
-enum : uint8_t { OS_FAMILY_POS = 2, OS_LETTER_POS = 3 };

@@ -29,12 +29,6 @@
 #define TEXT_OPEN_OUTFILE "Can't open outfile %s" // %s: the destination path
 #define TEXT_READ_INFILE "Can't read infile %s"
 #define TEXT_WRITE_OUTFILE "Can't write outfile %s"
-// The line after the error line of a CONFIG.SYS copy back that failed once the file was emptied.
-#define TEXT_TEMP_KEPT "c:\\config.sys is cut short; the configuration is in c:\\~tmp.sys\n"
-// The same when the new file begins with a SHARE line that ~TMP.SYS lacks: the user is told to
-// put it first.
-#define TEXT_TEMP_KEPT_WITHOUT_SHARE                                                               \
-    "c:\\config.sys is cut short; make it install=c:\\dos\\share.exe, then c:\\~tmp.sys\n"
 
 // ---- CONFIG.SYS ----
 

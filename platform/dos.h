@@ -51,6 +51,13 @@ int find_next(find_block *fb);
 
 int make_dir(const char *path);    // 39h: 0, or -1 (also when it exists)
 int delete_file(const char *path); // 41h: 0 or -1
+// 56h: gives the file `from` the name `to` on the same drive, its bytes and attributes kept.
+// 0, or -1: also when `to` exists already.
+int rename_file(const char *from, const char *to);
+// 0Dh: writes out what DOS holds in its buffers for every drive, so that a file closed before
+// is on the disk whole (data, FAT and directory entry) before the next directory write.
+// 0, or -1 when that met a critical error.
+int flush_buffers();
 
 // 36h: the free space of a drive, as DOS counts it, in whole clusters.
 struct disk_space {
@@ -71,6 +78,8 @@ enum : uint16_t {
     O_WRITE = 0x0002,
     O_CREATE = 0x0100,
     O_TRUNCATE = 0x0200,
+    // Handles move bytes as they stand in any case: the bit is taken as the steps' access values
+    // hold it (0x8001, 0x8302) and changes nothing.
     O_BINARY = 0x8000,
 };
 enum : uint16_t {
@@ -78,7 +87,9 @@ enum : uint16_t {
     PERM_WRITE = 0x0080, // without it a created file is read-only
 };
 
-// A handle, or -1. The permission is looked at only when the file is created.
+// A handle, or -1. O_CREATE and O_TRUNCATE go together (a file created, or an existing one
+// emptied), or neither (an existing file opened); one alone is refused. The permission is looked
+// at only when the file is created.
 int handle_open(const char *name, uint16_t access, uint16_t permission = 0);
 // Bytes moved (0 at the end of the file), or -1. A count of 0 or 0xFFFF moves nothing and gives 0.
 int handle_read(int handle, void *buffer, uint16_t count);
@@ -125,7 +136,6 @@ void out_printf(const char *format, ...);
 // Formats %d (16-bit signed), %s and %% into `buffer`, never writing more than `size` bytes
 // (the result is cut and still NUL-terminated). Gives the length written.
 int format_text(char *buffer, size_t size, const char *format, va_list args);
-int format_string(char *buffer, size_t size, const char *format, ...);
 size_t str_length(const char *text);
 // Copy and append, bounded by the size of `dest`: the result is cut and stays NUL-terminated.
 void str_copy(char *dest, size_t size, const char *src);

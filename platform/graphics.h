@@ -14,13 +14,11 @@ enum : int16_t {
     GR_INVALID_MODE = -10,
 };
 
-// A device driver image as the program holds it. The kernel accepts an image whose signature it
-// knows and that serves the VGA driver code.
+// A device driver image as the program holds it. Registration checks the signature alone: an
+// image signed as the linked-in EGA/VGA driver is taken.
 struct graphics_driver {
     char signature[8];
-    int16_t driver_code;
     uint8_t bios_mode; // the video BIOS mode that the driver's one mode sets
-    int16_t max_x, max_y;
 };
 extern const graphics_driver egavga_driver;
 

@@ -16,8 +16,12 @@ int machine_find_first(const char *pattern, uint16_t attrib, find_block *fb); //
 int machine_find_next(find_block *fb);                                        // 1Ah + 4Fh
 int machine_mkdir(const char *path);                                          // 39h
 int machine_delete(const char *path);                                         // 41h
-int machine_create(const char *path, uint16_t attrib);                        // 3Ch: handle
-int machine_open(const char *path, uint8_t mode); // 3Dh, mode 0 read, 1 write, 2 both: handle
+int machine_rename(const char *from, const char *to);                         // 56h
+// 0Dh: DOS writes out every buffer it holds (data, FAT, directory). DOS gives no result; -1 when
+// the writing met a critical error.
+int machine_flush();
+int machine_create(const char *path, uint16_t attrib); // 3Ch: handle
+int machine_open(const char *path, uint8_t mode);      // 3Dh, mode 0 read, 1 write, 2 both: handle
 int machine_read(uint16_t handle, void *buffer, uint16_t count);        // 3Fh: bytes read
 int machine_write(uint16_t handle, const void *buffer, uint16_t count); // 40h: bytes written
 int machine_close(uint16_t handle);                                     // 3Eh

@@ -1,18 +1,50 @@
+// c:\config.sys is never emptied in place: its new text is written whole under another name and
+// takes the name only once closed and on the disk. The files of drive C that a run writes:
+//   c:\~tmp.sys      the first pass's result; it stays on drive C
+//   c:\~cfgnew.sys   the rewritten file, written by the second pass
+//   c:\~cfgold.sys   the old c:\config.sys, while the new one takes its name
+//   c:\~cfgtmp.sys   a new file while it is written (and the copy of a ~cfgnew.sys, below)
+// The names are the installer's own, like ~tmp.sys: a user's CONFIG.OLD or CONFIG.BAK is never
+// read, written over or deleted.
+//
+// The states of a rewrite, in order, and what the power failing in each leaves on drive C:
+//   1. the passes: config.sys, the old file, whole; ~tmp.sys or ~cfgnew.sys may be cut short;
+//   2. ~cfgnew.sys closed and written out (0Dh): config.sys old and ~cfgnew.sys new, both whole;
+//   3. config.sys renamed ~cfgold.sys: ~cfgold.sys old and ~cfgnew.sys new;
+//   4. ~cfgnew.sys renamed config.sys: config.sys new and ~cfgold.sys old;
+//   5. ~cfgold.sys deleted: config.sys new; ~tmp.sys the first pass's result.
+// FreeDOS writes a rename as two directory changes, the old name's removal first: between 2 and
+// 3 the renamed file has, for a moment, no name (~cfgnew.sys alone is whole), between 3 and 4 the
+// same (~cfgold.sys alone). Every directory change is written out (0Dh) before the next.
+// So config.sys is whole whenever it is there; ~cfgold.sys is the old file whole whenever it is
+// there; ~cfgnew.sys is whole whenever neither of them is there. A run takes the old
+// configuration from the first of them that it finds:
+//   - config.sys: a ~cfgold.sys beside it (state 4) is deleted before the rename of state 3;
+//   - ~cfgold.sys (states 3 and 4 without config.sys): the run goes on from state 2 without the
+//     first rename;
+//   - ~cfgnew.sys alone: the new file of a rewrite cut short between 2 and 3. It is the old
+//     configuration now: the run writes its result to ~cfgtmp.sys, which takes the name
+//     config.sys while ~cfgnew.sys stays whole, and deletes ~cfgnew.sys after;
+//   - none of them: a new file, written as ~cfgtmp.sys and renamed config.sys.
+// Whatever a cut left under a name that is written next (~tmp.sys, ~cfgnew.sys, ~cfgtmp.sys) is
+// written over, never read as a configuration.
 #include "update_config_sys.h"
+#include "drive_c_entry.h"
 #include "installer/message_log.h"
 #include "installer/run_state.h"
 #include "installer/texts.h"
 #include "platform/dos.h"
+#include "target/dos_rows.h"
 
 static const char CONFIG_PATH[] = "c:\\config.sys";
 static const char TEMP_PATH[] = "c:\\~tmp.sys";
+static const char NEW_PATH[] = "c:\\~cfgnew.sys";
+static const char OLD_PATH[] = "c:\\~cfgold.sys";
+static const char WRITING_PATH[] = "c:\\~cfgtmp.sys";
 static const char SHARE_LINE[] = TEXT_SHARE_LINE;
 static const char OPEN_FAILED[] = ERROR_LINE(TEXT_OPEN_OUTFILE_ON_C);
 static const char READ_FAILED[] = ERROR_LINE(TEXT_READ_INFILE_ON_C);
 static const char WRITE_FAILED[] = ERROR_LINE(TEXT_WRITE_OUTFILE_ON_C);
-static const char TEMP_KEPT[] = TEXT_TEMP_KEPT;
-static const char TEMP_KEPT_WITHOUT_SHARE[] = TEXT_TEMP_KEPT_WITHOUT_SHARE;
-static_assert(sizeof TEMP_KEPT_WITHOUT_SHARE <= MSG_SLOT_SIZE, "a logged line fits its slot");
 
 static char config_line[NAME_SIZE];
 static char config_lower[NAME_SIZE];
@@ -24,16 +56,31 @@ static bool contains(const char *needle) {
     return mem_find(config_lower, (size_t)config_length, needle) != nullptr;
 }
 
-// qz3m is a Ruv driver family too, though no DOS version makes the installer choose it: a line
-// that loads one would load a second Ruv driver beside the new one, so it goes like the others.
+// "qz" and a family code: the name of a Ruv driver of that family, as a CONFIG.SYS line names it.
+static bool names_family(char digit, char letter) {
+    static char family[] = DRIVER_TEMPLATE;
+    family[OS_FAMILY_POS] = digit;
+    family[OS_LETTER_POS] = letter;
+    family[OS_LETTER_POS + 1] = '\0';
+    return contains(family);
+}
+
+// Every family of the version rows, and the retired ones (qz3m): a line that loads any of them
+// would load a second Ruv driver beside the new one, so it goes like the others.
+static bool names_a_ruv_driver() {
+    for (const dos_version_row &row : DOS_ROWS)
+        if (dos_row_has_family(row) && names_family(row.family, row.letter)) return true;
+    for (const char *family : RETIRED_FAMILIES)
+        if (names_family(family[0], family[1])) return true;
+    return false;
+}
+
 static bool is_old_driver_line() {
-    bool family = contains("qz3m") || contains("qz5m") || contains("qz6d") || contains("qz2o");
-    return contains("device") && family && contains(".sys");
+    return contains("device") && names_a_ruv_driver() && contains(".sys");
 }
 
 // A line ends at an LF or at a bare CR, which the text stream keeps as that line's end.
 static bool piece_ends_line() {
-    if (config_length == 0) return false;
     char last = config_line[config_length - 1];
     return last == '\n' || last == '\r';
 }
@@ -61,10 +108,10 @@ static void finish_pass(text_stream *in, text_stream *out) {
     if (!write_ok) fail_install(WRITE_FAILED);
 }
 
-// c:\config.sys -> c:\~tmp.sys: old driver lines dropped, device_line in place of the first
+// The old configuration -> c:\~tmp.sys: old driver lines dropped, device_line in place of the first
 // of them (or after the last piece when there is none). A line longer than a piece is judged by
 // its first piece, and its later pieces go with it: a line is kept or dropped whole.
-static void filter_into_temp(text_stream *config) {
+static void filter_into_temp(text_stream *old_config) {
     text_stream *temp = stream_open(TEMP_PATH, "w");
     if (!temp) fail_install(OPEN_FAILED);
     share_missing = true;
@@ -72,7 +119,7 @@ static void filter_into_temp(text_stream *config) {
     write_ok = true;
     bool line_start = true; // the next piece begins a line
     bool dropping = false;  // the verdict on the line of the current piece
-    while (write_ok && read_piece(config)) {
+    while (write_ok && read_piece(old_config)) {
         for (int i = 0; i <= config_length; i++)
             config_lower[i] = config_line[i];
         mem_lower(config_lower, (size_t)config_length);
@@ -92,82 +139,116 @@ static void filter_into_temp(text_stream *config) {
         if (!line_start) write_text(temp, "\n");
         write_text(temp, device_line);
     }
-    finish_pass(config, temp);
-}
-
-// The size of a file on drive C, from its directory entry.
-static bool size_on_disk(const char *path, uint32_t *size) {
-    static find_block entry;
-    if (find_first(path, DOS_ATTR_HIDDEN | DOS_ATTR_SYSTEM, &entry) != 0) return false;
-    *size = entry.size;
-    return true;
+    finish_pass(old_config, temp);
 }
 
 static uint32_t clusters_for(uint32_t bytes, uint32_t cluster) {
     return bytes / cluster + (bytes % cluster != 0);
 }
 
-// Emptying CONFIG.SYS gives back the clusters it holds; the new file must fit into those and the
-// clusters free. What DOS cannot tell is not counted on.
+// The old file stays until the new one is whole: the new one must fit into the clusters free.
+// What DOS cannot tell is not counted on.
 static bool new_config_fits() {
     disk_space space;
-    uint32_t temp_size, config_size;
-    if (disk_free_space(DRIVE_C, &space) != 0 || !size_on_disk(TEMP_PATH, &temp_size)) return false;
-    if (!size_on_disk(CONFIG_PATH, &config_size)) config_size = 0;
+    uint32_t temp_size;
+    if (disk_free_space(DRIVE_C, &space) != 0 ||
+        look_up_entry(TEMP_PATH, &temp_size) != ENTRY_PLAIN)
+        return false;
     uint32_t cluster = (uint32_t)space.sectors_per_cluster * space.bytes_per_sector;
-    if (cluster == 0) return false;
-    // The second pass writes ~TMP.SYS back as it is, the SHARE line (its LF as CR LF) in front.
+    // The second pass writes ~TMP.SYS as it is, the SHARE line (its LF as CR LF) in front.
     uint32_t new_size = temp_size + (share_missing ? str_length(SHARE_LINE) + 1 : 0);
-    return clusters_for(new_size, cluster) <=
-           space.free_clusters + clusters_for(config_size, cluster);
+    return clusters_for(new_size, cluster) <= space.free_clusters;
 }
 
-// c:\~tmp.sys -> c:\config.sys, with the SHARE line in front when none was seen. Once
-// CONFIG.SYS is emptied, a failure leaves a beginning of the new file, and the user is told
-// where the whole of it is: ~TMP.SYS, after the SHARE line when one was added.
-static void copy_back_from_temp() {
+// Written, closed and on the disk; a file cut short is deleted, and the run ends.
+static void finish_new_file(text_stream *out, const char *path, bool read_ok) {
+    if (stream_close(out) != 0) write_ok = false;
+    if (write_ok && flush_buffers() != 0) write_ok = false;
+    if (read_ok && write_ok) return;
+    delete_file(path);
+    fail_install(read_ok ? WRITE_FAILED : READ_FAILED);
+}
+
+// c:\~tmp.sys -> `path`, with the SHARE line in front when none was seen. c:\config.sys is
+// not touched; DOS would not create over it when it is read-only, hidden or system, and neither
+// does the run replace it then.
+static void write_new_config(const char *path, bool config_refused) {
     text_stream *temp = stream_open(TEMP_PATH, "r");
     if (!temp) fail_install(OPEN_FAILED);
     if (!new_config_fits()) fail_install(WRITE_FAILED);
-    text_stream *config = stream_open(CONFIG_PATH, "w");
-    if (!config) fail_install(OPEN_FAILED);
+    if (config_refused) fail_install(OPEN_FAILED);
+    text_stream *out = stream_open(path, "w");
+    if (!out) fail_install(OPEN_FAILED);
     write_ok = true;
-    if (share_missing) write_text(config, SHARE_LINE);
+    if (share_missing) write_text(out, SHARE_LINE);
     while (write_ok && read_piece(temp))
-        write_piece(config);
+        write_piece(out);
     bool read_ok = !stream_failed(temp);
     stream_close(temp);
-    if (stream_close(config) != 0) write_ok = false;
-    if (read_ok && write_ok) return;
-    log_line(read_ok ? WRITE_FAILED : READ_FAILED);
-    fail_install(share_missing ? TEMP_KEPT_WITHOUT_SHARE : TEMP_KEPT);
+    finish_new_file(out, path, read_ok);
+}
+
+static bool renamed(const char *from, const char *to) {
+    return rename_file(from, to) == 0 && flush_buffers() == 0;
+}
+
+// A failed rename or delete: c:\config.sys goes back where it was, the new file goes.
+[[noreturn]] static void give_up(const char *new_file, bool config_moved) {
+    if (config_moved) renamed(OLD_PATH, CONFIG_PATH);
+    delete_file(new_file);
+    fail_install(WRITE_FAILED);
+}
+
+// The whole file `new_file` takes the name c:\config.sys (states 3 to 5 above); `old_file`,
+// the old configuration's other name, goes after it.
+static void put_in_place(const char *new_file, bool config_there, const char *old_file) {
+    if (config_there) {
+        if (look_up_entry(OLD_PATH) != ENTRY_ABSENT &&
+            (delete_file(OLD_PATH) != 0 || flush_buffers() != 0))
+            give_up(new_file, false);
+        if (rename_file(CONFIG_PATH, OLD_PATH) != 0) give_up(new_file, false);
+        if (flush_buffers() != 0) give_up(new_file, true);
+    }
+    if (rename_file(new_file, CONFIG_PATH) != 0) give_up(new_file, config_there);
+    // Not on the disk, the rename may reach it after the delete: the old file stays.
+    if (flush_buffers() != 0) fail_install(WRITE_FAILED);
+    if (old_file) delete_file(old_file); // one left behind is deleted by the next run
 }
 
 static void create_config() {
-    text_stream *config = stream_open(CONFIG_PATH, "w");
+    text_stream *config = stream_open(WRITING_PATH, "w");
     if (!config) fail_install(OPEN_FAILED);
     write_ok = true;
     write_text(config, TEXT_FILES_LINE);
     write_text(config, TEXT_BUFFERS_LINE);
     write_text(config, SHARE_LINE);
     write_text(config, device_line);
-    if (stream_close(config) != 0) write_ok = false;
-    if (!write_ok) {
-        // A new file cut short would be read at the next start: leave none, as before the run.
-        delete_file(CONFIG_PATH);
-        fail_install(WRITE_FAILED);
-    }
+    finish_new_file(config, WRITING_PATH, true);
+    put_in_place(WRITING_PATH, false, nullptr);
+}
+
+// The first of `path`'s names that opens for reading; a file that is there but does not open
+// ends the run.
+static text_stream *open_old_config(const char *path) {
+    text_stream *stream = stream_open(path, "r");
+    if (!stream && dos_error() != DOS_ERR_FILE_NOT_FOUND) fail_install(OPEN_FAILED);
+    return stream;
 }
 
 void update_config_sys() {
-    text_stream *config = stream_open(CONFIG_PATH, "r");
-    if (!config) {
-        // Only a missing file is created afresh; one that exists but cannot be read is never
-        // replaced by the fixed lines.
-        if (dos_error() != DOS_ERR_FILE_NOT_FOUND) fail_install(OPEN_FAILED);
+    if (text_stream *config = open_old_config(CONFIG_PATH)) {
+        filter_into_temp(config);
+        write_new_config(NEW_PATH, look_up_entry(CONFIG_PATH) == ENTRY_REFUSED);
+        put_in_place(NEW_PATH, true, OLD_PATH);
+    } else if (text_stream *old = open_old_config(OLD_PATH)) {
+        filter_into_temp(old);
+        write_new_config(NEW_PATH, false);
+        put_in_place(NEW_PATH, false, OLD_PATH);
+    } else if (text_stream *cut_short = open_old_config(NEW_PATH)) {
+        filter_into_temp(cut_short);
+        write_new_config(WRITING_PATH, false);
+        put_in_place(WRITING_PATH, false, NEW_PATH);
+    } else {
         create_config();
-        return;
     }
-    filter_into_temp(config);
-    copy_back_from_temp();
 }

@@ -10,7 +10,7 @@ static find_block driver_entry;
 // A "?" at the end of the pattern also matches a missing character, so shorter names such as
 // QZ5M12.SYS are found too; their positions 4..7 would hold the dot and the extension.
 static bool has_eight_character_base(const char *name) {
-    return name[8] == '.';
+    return name[DRIVER_BASE_LENGTH] == '.';
 }
 
 static bool find_fitting_driver() {
@@ -28,14 +28,15 @@ void find_driver() {
         show_messages();
         end_process(1);
     }
-    for (int i = 4; i <= 7; i++) {
+    for (int i = CAPACITY_POS; i <= DRIVER_LAST_TAKEN_POS; i++) {
         char c = driver_entry.name[i];
         driver_name[i] = c;
-        companion_name[i + 1] = c;
-        capacity_text[i - 4] = c;
+        companion_name[i - CAPACITY_POS + COMPANION_CAPACITY_POS] = c;
+        capacity_text[i - CAPACITY_POS] = c;
     }
-    capacity_text[3] = '\0';
-    companion_name[8] = '.';
+    // The capacity is positions 4 to 6 only: position 7 goes into the driver's name alone.
+    capacity_text[CAPACITY_LENGTH] = '\0';
+    companion_name[COMPANION_CAPACITY_POS + CAPACITY_LENGTH] = '.';
 
     log_line(TEXT_CAPACITY_LABEL);
     log_line(TEXT_CAPACITY, capacity_text);

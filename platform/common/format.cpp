@@ -54,11 +54,3 @@ int format_text(char *buffer, size_t size, const char *format, va_list args) {
     buffer[out.length] = '\0';
     return (int)out.length;
 }
-
-int format_string(char *buffer, size_t size, const char *format, ...) {
-    va_list args;
-    va_start(args, format);
-    int n = format_text(buffer, size, format, args);
-    va_end(args);
-    return n;
-}

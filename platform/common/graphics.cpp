@@ -8,8 +8,7 @@
 #include "platform/vga_registers.h"
 #include "vga_io.h"
 
-const graphics_driver egavga_driver = {
-    {'E', 'G', 'A', 'V', 'G', 'A', 0, 0}, GRAPH_VGA, 0x12, 639, 479};
+const graphics_driver egavga_driver = {{'E', 'G', 'A', 'V', 'G', 'A', 0, 0}, 0x12};
 
 static const graphics_driver *registered_driver;
 static int16_t last_result;

@@ -22,6 +22,14 @@ int delete_file(const char *path) {
     return machine_delete(path) < 0 ? -1 : 0;
 }
 
+int rename_file(const char *from, const char *to) {
+    return machine_rename(from, to) < 0 ? -1 : 0;
+}
+
+int flush_buffers() {
+    return machine_flush() < 0 ? -1 : 0;
+}
+
 int disk_free_space(uint8_t drive, disk_space *space) {
     return machine_disk_space(drive, space) < 0 ? -1 : 0;
 }
@@ -39,23 +47,16 @@ uint16_t dos_error() {
 }
 
 int handle_open(const char *name, uint16_t access, uint16_t permission) {
-    // DOS 2.0 has no "create if absent" flag: 3Dh opens an existing file, 3Ch creates one or
-    // empties an existing one (and fails on a read-only file).
     uint8_t mode = (uint8_t)((access & 3) - 1); // 0 read, 1 write, 2 both
     if (mode > 2) return -1;
-    uint16_t new_attrib = (permission & PERM_WRITE) ? 0 : DOS_ATTR_READ_ONLY;
-    if (access & O_TRUNCATE) {
-        if (!(access & O_CREATE)) {
-            int probe = machine_open(name, mode);
-            if (probe < 0) return -1;
-            machine_close((uint16_t)probe);
-        }
-        return machine_create(name, new_attrib);
-    }
-    int handle = machine_open(name, mode);
-    if (handle < 0 && (access & O_CREATE) && machine_error() == DOS_ERR_FILE_NOT_FOUND)
-        handle = machine_create(name, new_attrib);
-    return handle;
+    // DOS 2.0 has no "create if absent" flag: 3Ch creates a file or empties an existing one (and
+    // fails on a read-only file), 3Dh opens an existing one. So creating and truncating come
+    // together; one without the other is not offered.
+    uint16_t replace = access & (O_CREATE | O_TRUNCATE);
+    if (replace == (O_CREATE | O_TRUNCATE))
+        return machine_create(name, (permission & PERM_WRITE) ? 0 : DOS_ATTR_READ_ONLY);
+    if (replace) return -1;
+    return machine_open(name, mode);
 }
 
 // A write of 0 bytes would truncate the file at its position; a count of 0xFFFF is refused.

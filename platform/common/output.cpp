@@ -10,6 +10,7 @@ static text_stream &standard_output() {
         out.in_use = true;
         out.writing = true;
         out.handle = STDOUT_HANDLE;
+        out.goes_on_after_a_failure = true;
         // Unbuffered on the console; in 512-byte blocks when redirected to a file.
         out.console = machine_is_console(STDOUT_HANDLE);
     }
@@ -18,7 +19,6 @@ static text_stream &standard_output() {
 
 static void write_out(const char *text) {
     text_stream &out = standard_output();
-    out.failed = false; // a failed write to standard output does not silence the later lines
     stream_write_bytes(&out, text, (uint16_t)str_length(text));
     if (out.console) stream_flush(&out);
 }
@@ -37,7 +37,6 @@ void out_printf(const char *format, ...) {
 }
 
 void end_process(int status) {
-    standard_output().failed = false;
     stream_flush(&standard_output());
     for (int i = STREAM_FIRST_FILE; i < STREAM_COUNT; i++)
         if (stream_table[i].in_use) stream_close(&stream_table[i]);

@@ -80,7 +80,8 @@ bool stream_flush(text_stream *s) {
         s->length = 0;
         return !s->failed;
     }
-    if (handle_write(s->handle, s->buffer, s->length) != s->length) s->failed = true;
+    if (handle_write(s->handle, s->buffer, s->length) != s->length && !s->goes_on_after_a_failure)
+        s->failed = true;
     s->length = 0;
     return !s->failed;
 }

@@ -8,7 +8,10 @@ enum : uint8_t { STREAM_STDOUT = 0, STREAM_FIRST_FILE = 1, STREAM_COUNT = 5 };
 struct text_stream {
     int handle;
     bool in_use, writing, at_end, failed;
-    bool console;              // written out at once, not in blocks
+    bool console; // written out at once, not in blocks
+    // A block that DOS fails to write is lost, and what follows is written all the same
+    // (standard output); a file's stream writes nothing after a failed write.
+    bool goes_on_after_a_failure;
     uint16_t position, length; // reading: next byte and bytes held; writing: bytes pending
     char buffer[STREAM_BUFFER_SIZE];
 };

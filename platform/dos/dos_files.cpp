@@ -18,6 +18,21 @@ int machine_delete(const char *path) {
     return path_call(0x4100, path, 0);
 }
 
+// 56h: the old name in DS:DX, the new one in ES:DI (ES is DS in a COM program).
+int machine_rename(const char *from, const char *to) {
+    uint16_t ax = 0x5600;
+    bool carry;
+    asm volatile("int $0x21" : "+a"(ax), "=@ccc"(carry) : "d"(from), "D"(to) : "memory");
+    return dos_result(carry, ax);
+}
+
+// 0Dh has no result of its own: a failure shows only as a critical error while writing.
+int machine_flush() {
+    uint16_t ax = 0x0D00;
+    asm volatile("int $0x21" : "+a"(ax) : : "memory");
+    return dos_result(false, 0);
+}
+
 int machine_create(const char *path, uint16_t attrib) {
     return path_call(0x3C00, path, attrib);
 }

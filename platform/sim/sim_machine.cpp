@@ -1,7 +1,7 @@
 // The DOS services of the model (directory search in sim_find.cpp): every call of
-// platform/machine.h on host files, counted, traced
-// and, on request, failed the way DOS fails it. Writes to standard output and the console check
-// are not counted.
+// platform/machine.h on host files, counted, traced and, on request, failed the way DOS fails
+// it, standard output included. The current drive (19h, which has no failure) and the console
+// check are not counted.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +31,8 @@ struct open_file {
     uint8_t mode; // 0 read, 1 write, 2 both
     bool on_drive_c;
     bool written; // a write was made to it (on a write-protected drive C: one that was lost)
+    // Its size in the directory entry, which DOS brings up to date only when the file is closed.
+    long long entry_size;
 };
 static open_file handles[HANDLE_COUNT];
 
@@ -120,8 +122,9 @@ uint8_t machine_current_drive() {
     return sim_current_location().on_drive_c ? CURRENT_DRIVE_C : 0;
 }
 
-// The current directory of the current drive cannot fail to be read: the call is not counted.
 int machine_current_dir(uint8_t drive, char *path) {
+    if (sim_count_call("curdir", std::string(1, (char)('@' + drive))))
+        return sim_fail(ERR_INVALID_DRIVE);
     sim_location where = sim_current_location();
     bool c = drive == DRIVE_C || (drive == DRIVE_DEFAULT && where.on_drive_c);
     bool a = drive == DRIVE_A || (drive == DRIVE_DEFAULT && !c);
@@ -189,12 +192,42 @@ int machine_delete(const char *path) {
     return 0;
 }
 
+static std::string folder_of(const std::string &host) {
+    return host.substr(0, host.rfind('/'));
+}
+
+// 56h. DOS gives the entry its new name in the directory; moved into another directory, the
+// entry needs a free place there.
+int machine_rename(const char *from, const char *to) {
+    if (sim_count_call("rename", std::string(from) + " " + to))
+        return sim_fail(DOS_ERR_ACCESS_DENIED);
+    sim_path source = sim_resolve(from);
+    if (source.error) return sim_fail(source.error);
+    sim_path target = sim_resolve(to);
+    if (target.error) return sim_fail(DOS_ERR_PATH_NOT_FOUND);
+    if (!source.exists) return sim_fail(DOS_ERR_FILE_NOT_FOUND);
+    if (source.on_drive_c != target.on_drive_c) return sim_fail(ERR_NOT_SAME_DEVICE);
+    if (target.exists || is_directory(source.host)) return sim_fail(DOS_ERR_ACCESS_DENIED);
+    bool same_folder = folder_of(source.host) == folder_of(target.host);
+    if (!same_folder && no_room_for(target)) return sim_fail(ERR_ROOT_FULL);
+    if (write_protected(source)) return sim_fail(DOS_ERR_WRITE_PROTECT);
+    if (rename(source.host.c_str(), target.host.c_str()) != 0)
+        return sim_fail(DOS_ERR_ACCESS_DENIED);
+    return 0;
+}
+
+// 0Dh: the model's files are written through; a fault is a critical error while writing out.
+int machine_flush() {
+    if (sim_count_call("flush", "")) return sim_fail(ERR_WRITE_FAULT);
+    return 0;
+}
+
 // ---- Handles ----
 
 static int new_handle(int fd, uint8_t mode, bool on_drive_c) {
     for (int h = FIRST_FILE_HANDLE; h < HANDLE_COUNT; h++) {
         if (handles[h].fd < 0) {
-            handles[h] = {fd, mode, on_drive_c, false};
+            handles[h] = {fd, mode, on_drive_c, false, host_size_fd(fd)};
             return h;
         }
     }
@@ -247,16 +280,28 @@ int machine_read(uint16_t handle, void *buffer, uint16_t count) {
     return (int)got;
 }
 
-// Standard output and standard error are the host's, byte for byte.
-static int write_standard(uint16_t handle, const void *buffer, uint16_t count) {
+// The bytes of a write that reach the disk when it is the call to fail, and whether DOS then
+// reports the call failed (a write fault) or done with a short count (the disk filled up).
+static uint16_t bytes_of_failed_write(uint16_t count, bool *reported) {
+    *reported = settings.write_fault != sim_options::DISK_FILLS;
+    return settings.write_fault == sim_options::NOTHING ? 0 : count / 2;
+}
+
+// Standard output and standard error are the host's, byte for byte. A write to standard output
+// is a call like the others; standard error is the model's own.
+static int write_standard(uint16_t handle, const void *buffer, uint16_t count, bool fault) {
+    bool reported = false;
+    uint16_t fits = fault ? bytes_of_failed_write(count, &reported) : count;
     std::fflush(handle == 1 ? stdout : stderr);
-    ssize_t done = write(handle == 1 ? 1 : 2, buffer, count);
+    ssize_t done = fits == 0 ? 0 : write(handle == 1 ? 1 : 2, buffer, fits);
+    if (reported) return sim_fail(ERR_WRITE_FAULT);
     return done < 0 ? 0 : (int)done;
 }
 
 int machine_write(uint16_t handle, const void *buffer, uint16_t count) {
-    if (handle == 1 || handle == 2) return write_standard(handle, buffer, count);
+    if (handle == 2) return write_standard(handle, buffer, count, false);
     bool fault = sim_count_call("write", "handle " + std::to_string(handle));
+    if (handle == 1) return write_standard(handle, buffer, count, fault);
     open_file *f = file_of(handle);
     if (!f) return sim_fail(ERR_INVALID_HANDLE);
     if (f->mode == 0) return sim_fail(DOS_ERR_ACCESS_DENIED);
@@ -278,26 +323,37 @@ int machine_write(uint16_t handle, const void *buffer, uint16_t count) {
         return 0;
     }
     // A full disk is no error to DOS: the write takes what fits and says how much that was.
-    // An injected fault is a disk that fills up half-way through this write.
-    uint16_t fits = fault ? count / 2 : count;
+    bool reported = false;
+    uint16_t fits = fault ? bytes_of_failed_write(count, &reported) : count;
     long long size = host_size_fd(f->fd);
     bool limited = f->on_drive_c && free_clusters >= 0;
     if (limited) {
         long long room = (clusters_of(size) + free_clusters) * settings.cluster_size - position;
         if (room < fits) fits = (uint16_t)std::max(0LL, room);
     }
-    ssize_t done = write(f->fd, buffer, fits);
+    ssize_t done = fits == 0 ? 0 : write(f->fd, buffer, fits);
     if (done < 0) return sim_fail(ERR_GENERAL_FAILURE);
     if (limited)
         free_clusters -=
             clusters_of(std::max(size, (long long)position + done)) - clusters_of(size);
+    if (reported) return sim_fail(ERR_WRITE_FAULT);
     return (int)done;
+}
+
+// A failed close of a file written to loses what DOS had not yet written: the directory entry
+// keeps the size it had when the file was opened, and what lay beyond it is gone.
+static void lose_unwritten(open_file *f) {
+    long long size = host_size_fd(f->fd);
+    if (size <= f->entry_size || ftruncate(f->fd, f->entry_size) != 0) return;
+    if (f->on_drive_c && free_clusters >= 0)
+        free_clusters += clusters_of(size) - clusters_of(f->entry_size);
 }
 
 int machine_close(uint16_t handle) {
     bool fault = sim_count_call("close", "handle " + std::to_string(handle));
     open_file *f = file_of(handle);
     if (!f) return sim_fail(ERR_INVALID_HANDLE);
+    if (fault && f->written) lose_unwritten(f);
     close(f->fd);
     f->fd = -1;
     // A written file's directory entry (and what waits in the buffers) goes to the disk now.

@@ -15,7 +15,13 @@ struct sim_options {
     // come after them. Empty: by name.
     std::vector<std::string> dir_order;
     uint8_t dos_major = 5, dos_minor = 0;
-    long fail_call = 0;           // the Nth counted DOS call fails (0: none)
+    long fail_call = 0; // the Nth counted DOS call fails (0: none)
+    // How a failed write goes (a write to a file or to standard output).
+    enum write_fault_kind : uint8_t {
+        DISK_FILLS, // half of it fits, and the count says so, as on a disk that fills up
+        NOTHING,    // a write fault (critical error): nothing of it written, the call fails
+        PART,       // a write fault after half of it reached the disk: the call fails
+    } write_fault = DISK_FILLS;
     bool trace_calls = false;     // one line per counted call on standard error
     long long disk_free = -1;     // bytes free on drive C, in whole clusters (-1: no limit)
     uint32_t cluster_size = 2048; // bytes a cluster of drive C, as on a FAT16 disk of 64-128 MB
@@ -49,7 +55,9 @@ enum : uint16_t {
     ERR_ROOT_FULL = 4, // what FreeDOS gives for a new entry in a full root directory
     ERR_INVALID_HANDLE = 6,
     ERR_INVALID_DRIVE = 0x0F,
+    ERR_NOT_SAME_DEVICE = 0x11,
     ERR_NO_MORE_FILES = 0x12,
+    ERR_WRITE_FAULT = 0x1D, // a critical error: the disk could not be written
     ERR_READ_FAULT = 0x1E,
     ERR_GENERAL_FAILURE = 0x1F,
 };

@@ -18,7 +18,7 @@ extern "C" void program_entry();
 
 static const char USAGE[] =
     "usage: install-sim --drive-c DIR [--dos-version MAJOR.MINOR] [--screenshot FILE.png]\n"
-    "                   [--fail-call N] [--trace-calls] [--disk-free BYTES]\n"
+    "                   [--fail-call N] [--write-fault HOW] [--trace-calls] [--disk-free BYTES]\n"
     "                   [--cluster-size BYTES] [--root-entries N] [--write-protect]\n"
     "                   [--dist DIR|IMAGE]\n"
     "       install-sim --help | --version\n"
@@ -29,6 +29,10 @@ static const char USAGE[] =
     "  --dos-version M.m      what DOS function 30h reports (default 5.0)\n"
     "  --screenshot FILE.png  the screen as it stood when graphics mode was left\n"
     "  --fail-call N          the Nth DOS call of the run fails as DOS fails it\n"
+    "  --write-fault HOW      how the call of --fail-call goes when it is a write: disk-fills\n"
+    "                         (half of it fits, and the count says so; the default), nothing\n"
+    "                         (a write fault, nothing written) or part (a write fault after\n"
+    "                         half of it)\n"
     "  --trace-calls          one line per DOS call on standard error\n"
     "  --disk-free BYTES      drive C has this many bytes free, in whole clusters\n"
     "  --cluster-size BYTES   drive C's cluster, a power of two from 512 to 65536 (2048)\n"
@@ -115,7 +119,7 @@ static sim_options parse_options(int argc, char **argv) {
         }
         if (option != "--drive-c" && option != "--dos-version" && option != "--screenshot" &&
             option != "--fail-call" && option != "--disk-free" && option != "--cluster-size" &&
-            option != "--root-entries" && option != "--dist")
+            option != "--root-entries" && option != "--dist" && option != "--write-fault")
             bad_usage("unknown option '" + printable_name(option) + "' (see --help)");
         if (i + 1 >= argc) bad_usage(option + " needs a value");
         const char *value = argv[++i];
@@ -146,6 +150,17 @@ static sim_options parse_options(int argc, char **argv) {
             if (!problem.empty()) bad_usage("--dist " + shown + ": " + problem);
             for (const std::string &note : notes)
                 std::fprintf(stderr, "install-sim: --dist %s: %s\n", shown.c_str(), note.c_str());
+        } else if (option == "--write-fault") {
+            std::string how = value;
+            if (how == "disk-fills")
+                options.write_fault = sim_options::DISK_FILLS;
+            else if (how == "nothing")
+                options.write_fault = sim_options::NOTHING;
+            else if (how == "part")
+                options.write_fault = sim_options::PART;
+            else
+                bad_usage("--write-fault needs disk-fills, nothing or part, not '" +
+                          printable_name(how) + "'");
         } else if (option == "--fail-call")
             options.fail_call = (long)parse_number(option, value, 1);
         else

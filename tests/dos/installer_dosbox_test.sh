@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# INSTALL.COM under DOSBox (DOS 5.0): the exact standard output and exit status of a completed
-# run and of a run without a driver file, and what the completed run leaves on drive C.
+# INSTALL.COM under DOSBox (DOS 5.0): the standard output and exit status of a completed run and
+# of a run without a driver file, and what the completed run leaves on drive C, byte for byte as
+# the PC model (install-sim, the same sources) gives them for the same distribution and drive C.
 #   installer_dosbox_test.sh BUILD_DIR
 set -euo pipefail
 build=${1:?usage: installer_dosbox_test.sh BUILD_DIR}
@@ -25,34 +26,46 @@ check_bytes() {
 }
 
 # run NAME: INSTALL.COM with drive C $work/NAME-c and distribution $work/NAME-dist; leaves the
-# exit status in $status and the output in $work/NAME.out.
+# exit status in $status and the output in $work/NAME.out. The same run on the model: its
+# status in $model_status, its output in $work/NAME-model.out, its drive C $work/NAME-model-c.
 run() {
     if ! status=$("$source_dir/tools/dosbox-run" --drive-c "$work/$1-c" --dist "$work/$1-dist" \
         --dos-version 5.0 --out "$work/$1.out" | tail -n 1); then
         echo "FAIL: dosbox-run could not run INSTALL.COM" >&2
         exit 1
     fi
+    mkdir "$work/$1-model-c"
+    model_status=0
+    (cd "$work/$1-dist" && "$build/install-sim" --drive-c "$work/$1-model-c" --dos-version 5.0) \
+        >"$work/$1-model.out" || model_status=$?
 }
 
-title='Quarvellinstrand - Driver Installation Program\r\n'
-title+='==============================================\r\n\r\n'
-system='\tOperating System: MS-DOS ver.5.0\r\n'
+# check_as_model NAME: the run's status and output are the model's.
+check_as_model() {
+    [ "$status" = "$model_status" ] || fail "$1: exit status $status, on the model $model_status"
+    if ! cmp -s "$work/$1.out" "$work/$1-model.out"; then
+        fail "$1: standard output differs from the model's; the model's, then DOSBox's:"
+        od -c "$work/$1-model.out" >&2
+        od -c "$work/$1.out" >&2
+    fi
+}
 
 mkdir "$work/completed-c" "$work/completed-dist"
 cp "$build/INSTALL.COM" "$build/RUVIN120.COM" "$source_dir/dist/QZ5M120A.SYS" "$work/completed-dist/"
 run completed
 [ "$status" = 0 ] || fail "completed run: exit status $status, expected 0"
-check_bytes "completed run: standard output" "$work/completed.out" \
-    "$title$system\t    Ruv Capacity: 120 MB\r\nMaking directory ...\r\nCopying files ...\r\n\r\nRuv Installation Completed !\r\n"
+check_as_model completed
 if [ -f "$work/completed-c/CONFIG.SYS" ]; then
-    check_bytes "completed run: C:\\CONFIG.SYS" "$work/completed-c/CONFIG.SYS" \
-        'files=40\r\nbuffers=20\r\ninstall=c:\\dos\\share.exe\r\ndevice=c:\\ruv\\qz5m120A.sys\r\n'
+    cmp -s "$work/completed-c/CONFIG.SYS" "$work/completed-model-c/CONFIG.SYS" ||
+        fail "completed run: C:\\CONFIG.SYS is not the model's"
 else
     fail "completed run: no C:\\CONFIG.SYS"
 fi
 for f in QZ5M120A.SYS RUVIN120.COM; do
     cmp -s "$work/completed-dist/$f" "$work/completed-c/RUV/$f" || fail "completed run: C:\\RUV\\$f is not a copy"
 done
+[ "$(cd "$work/completed-c" && find . | sort)" = "$(cd "$work/completed-model-c" && find . | sort)" ] ||
+    fail "completed run: drive C holds other files than the model's"
 
 # The installed companion program runs from C:\RUV and prints its line: the copy is whole.
 mkdir "$work/companion-c"
@@ -69,8 +82,7 @@ mkdir "$work/missing-c" "$work/missing-dist"
 cp "$build/INSTALL.COM" "$build/RUVIN120.COM" "$work/missing-dist/"
 run missing
 [ "$status" = 1 ] || fail "run without a driver: exit status $status, expected 1"
-check_bytes "run without a driver: standard output" "$work/missing.out" \
-    "Can't find the driver: qz5m????.sys !\r\n$title$system"
+check_as_model missing
 [ -z "$(ls -A "$work/missing-c")" ] || fail "run without a driver: drive C was changed"
 
 [ "$failures" = 0 ] || exit 1

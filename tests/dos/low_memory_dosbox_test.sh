@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The startup's memory check under DOSBox: INSTALL.COM started by LOWMEM.COM with 48 KB free
-# ends at once with "Not enough memory." and status 1; with 68 KB free it runs (and, without a
-# driver file, reports the missing driver).
+# ends at once with the startup's own line (platform/dos/crt0.S) and status 1; with 68 KB free it
+# runs, and, without a driver file, reports the missing driver as the PC model does.
 #   low_memory_dosbox_test.sh BUILD_DIR
 set -euo pipefail
 build=${1:?usage: low_memory_dosbox_test.sh BUILD_DIR}
@@ -29,8 +29,16 @@ check() {
     fi
 }
 
-check 0C00 1 'Not enough memory.\r\n'
-check 1100 1 "Can't find the driver: qz5m????.sys !\r\n"'Quarvellinstrand - Driver Installation Program\r\n==============================================\r\n\r\n\tOperating System: MS-DOS ver.5.0\r\n'
+# The startup's line, as msg_no_memory in platform/dos/crt0.S holds it (a $-terminated string).
+startup_line=$(awk '/^msg_no_memory:/ { getline; sub(/^[^"]*"/, ""); sub(/\$"$/, ""); print }' \
+    "$source_dir/platform/dos/crt0.S")
+[ -n "$startup_line" ] || { echo "FAIL: no msg_no_memory in platform/dos/crt0.S" >&2; exit 1; }
+check 0C00 1 "$startup_line"
+mkdir "$work/model-c"
+# The model's output as printf %b text, every byte as \xHH.
+model_out=$(cd "$work/dist" && "$build/install-sim" --drive-c "$work/model-c" --dos-version 5.0 |
+    od -An -v -tx1 | tr -d ' \n' | sed 's/../\\x&/g') || true
+check 1100 1 "$model_out"
 [ -z "$(ls -A "$work/c")" ] || { echo "FAIL: drive C was changed" >&2; failures=$((failures + 1)); }
 
 [ "$failures" = 0 ] || exit 1

@@ -2,11 +2,12 @@
 // that call failed (--fail-call), and runs on a drive C that fills up (--disk-free). A run is
 // judged by its exit status and by what it leaves on drive C:
 // - status 0: CONFIG.SYS is the new file and both copies are in c:\RUV, whole;
-// - status 1: an error was reported; CONFIG.SYS is the old file or the new one, or, only when the
-//   output names c:\~tmp.sys (a failure after CONFIG.SYS was emptied), a beginning of the new one
-//   while ~TMP.SYS holds the whole filtered text, and the line after the error tells how the new
-//   file is made of it (with the SHARE line first); a copy in c:\RUV is absent or whole.
-// Nothing else is ever on drive C.
+// - status 1: an error was reported; CONFIG.SYS is the old file (or none, as before the run)
+//   until the new file has taken its name, the new one after;
+// - a copy in c:\RUV is absent or whole; c:\~CFGOLD.SYS, when a failed call left it, holds the
+//   old file whole beside the new one.
+// Nothing else is ever on drive C: no file written under a temporary name is left.
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,9 +26,13 @@ namespace {
 struct scenario {
     const char *name;
     bool has_config;
+    bool older_copies = false; // c:\RUV holds copies of an earlier installation
+    bool from_ruv = false;     // the distribution is copied to c:\RUV and run from there
 };
 const scenario REWRITE{"rewrite", true};    // an existing CONFIG.SYS is rewritten
 const scenario NEW_FILE{"new_file", false}; // there is none: it is created
+const scenario REINSTALL{"reinstall", true, true};
+const scenario FROM_RUV{"from_c_ruv", true, false, true};
 void PrintTo(const scenario &s, std::ostream *out) {
     *out << s.name;
 }
@@ -53,45 +58,47 @@ std::string expected_config(const scenario &s) {
     return s.has_config ? SHARE_LINE + filtered_config() : NEW_CONFIG;
 }
 
-void prepare_drive(const scenario &s, const std::string &drive) {
+// An earlier installation's copy of a file of the distribution.
+std::string older_copy(const std::string &name) {
+    return "older copy of " + name + "\r\n";
+}
+
+// The folder the run starts from: the distribution's, or c:\RUV holding a copy of it.
+std::string prepare_drive(const scenario &s, const std::string &drive) {
     if (s.has_config) write_file(drive + "/CONFIG.SYS", original_config());
+    if (s.from_ruv) {
+        make_dir(drive + "/RUV");
+        for (const std::string &name : list_dir(sample_dist()))
+            copy_file(sample_dist() + "/" + name, drive + "/RUV/" + name);
+        return drive + "/RUV";
+    }
+    if (s.older_copies) {
+        make_dir(drive + "/RUV");
+        for (const char *name : {"QZ5M120A.SYS", "RUVIN120.COM"})
+            write_file(drive + "/RUV/" + name, older_copy(name));
+    }
+    return sample_dist();
 }
 
 // ---- What a run may leave on drive C ----
 
-enum config_state { ORIGINAL, NEW, CUT_NEW, OTHER };
+enum config_state { ORIGINAL, NEW, OTHER };
 
 config_state state_of_config(const scenario &s, const std::string &drive) {
     std::string path = drive + "/CONFIG.SYS";
     if (!file_exists(path)) return s.has_config ? OTHER : ORIGINAL;
     std::string bytes = read_file(path);
     if (s.has_config && bytes == original_config()) return ORIGINAL;
-    std::string wanted = expected_config(s);
-    if (bytes == wanted) return NEW;
-    return wanted.compare(0, bytes.size(), bytes) == 0 ? CUT_NEW : OTHER;
+    return bytes == expected_config(s) ? NEW : OTHER;
 }
 
 std::string drive_listing(const std::string &drive) {
     std::ostringstream out;
-    for (const std::string &name : {std::string("CONFIG.SYS"), std::string("~TMP.SYS")}) {
+    for (const std::string &name : {"CONFIG.SYS", "~TMP.SYS", "~CFGOLD.SYS"}) {
         std::string path = drive + "/" + name;
         out << name << ": " << (file_exists(path) ? escaped(read_file(path)) : "(absent)") << "\n";
     }
     return out.str();
-}
-
-// The new CONFIG.SYS as the output tells the user to rebuild it from ~TMP.SYS (`temp`): the error
-// line, and right after it the line that says where the configuration is. "" when not told.
-std::string told_config(const std::string &out, const std::string &temp) {
-    for (const std::string &told : {TEMP_KEPT_LINE, TEMP_KEPT_WITHOUT_SHARE_LINE}) {
-        if (!ends_with(out, told)) continue;
-        std::string before = out.substr(0, out.size() - told.size());
-        size_t start = before.rfind('\n', before.size() - 2);
-        if (before.compare(start == std::string::npos ? 0 : start + 1, 11, "*** ERROR: ") != 0)
-            return "";
-        return (told == TEMP_KEPT_LINE ? "" : SHARE_LINE) + temp;
-    }
-    return "";
 }
 
 bool reports_an_error(const std::string &out) {
@@ -120,26 +127,31 @@ void check_run(const scenario &s, const run_result &run, const std::string &driv
             EXPECT_EQ(config, wanted);
         }
         EXPECT_NE(config, OTHER) << "CONFIG.SYS is neither the old file nor the new one";
-        if (config == CUT_NEW) {
-            EXPECT_TRUE(temp_filtered) << "CONFIG.SYS cut short, and ~TMP.SYS does not hold it";
-            EXPECT_EQ(escaped(told_config(run.out, read_file(drive + "/~TMP.SYS"))),
-                      escaped(expected_config(s)))
-                << "CONFIG.SYS cut short, and the user not told how to rebuild it";
-        }
+    }
+    // A backup left behind by a failed call after the new file took its name.
+    bool backup = file_exists(drive + "/~CFGOLD.SYS");
+    if (backup) {
+        EXPECT_EQ(config, NEW) << "~CFGOLD.SYS beside a CONFIG.SYS that is not the new file";
+        EXPECT_TRUE(s.has_config && read_file(drive + "/~CFGOLD.SYS") == original_config())
+            << "~CFGOLD.SYS is not the old file";
     }
 
     for (const std::string &name : list_dir(drive)) {
-        bool known = name == "CONFIG.SYS" || name == "RUV" || (s.has_config && name == "~TMP.SYS");
+        bool known = name == "CONFIG.SYS" || name == "RUV" ||
+                     (s.has_config && (name == "~TMP.SYS" || name == "~CFGOLD.SYS"));
         EXPECT_TRUE(known) << "unexpected entry on drive C: " << name;
     }
     if (!file_exists(drive + "/RUV")) return;
-    // A copy is either absent or identical to its source.
+    // A copy is absent, the earlier installation's whole, or identical to its source.
     for (const std::string &name : list_dir(drive + "/RUV")) {
-        if (name != "QZ5M120A.SYS" && name != "RUVIN120.COM") {
+        bool dist_file = s.from_ruv && file_exists(sample_dist() + "/" + name);
+        if (name != "QZ5M120A.SYS" && name != "RUVIN120.COM" && !dist_file) {
             ADD_FAILURE() << "unexpected entry in c:\\RUV: " << name;
             continue;
         }
-        EXPECT_TRUE(read_file(drive + "/RUV/" + name) == read_file(sample_dist() + "/" + name))
+        std::string bytes = read_file(drive + "/RUV/" + name);
+        bool older = s.older_copies && run.status != 0 && bytes == older_copy(name);
+        EXPECT_TRUE(older || bytes == read_file(sample_dist() + "/" + name))
             << "c:\\RUV\\" << name << " differs from its source";
     }
 }
@@ -177,19 +189,21 @@ long long clusters_of(long long bytes) {
 // A complete run without any fault: its calls, and the clusters that its files take.
 struct reference {
     std::vector<traced_call> trace;
+    std::string out;
     long long original, temp, config, driver, companion; // clusters
     long long needed; // clusters free before the run that a complete run uses up
 };
 
 reference reference_run(const scenario &s) {
     temp_dir drive;
-    prepare_drive(s, drive.path());
-    run_result run = run_sim(sample_dist(), {"--drive-c", drive.path(), "--trace-calls"});
+    std::string from = prepare_drive(s, drive.path());
+    run_result run = run_sim(from, {"--drive-c", drive.path(), "--trace-calls"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(escaped(run.out), escaped(COMPLETED));
     check_run(s, run, drive.path());
     reference r;
     r.trace = parse_trace(run.err);
+    r.out = run.out;
     auto clusters = [&](const std::string &name) {
         return file_exists(drive / name) ? clusters_of((long long)read_file(drive / name).size())
                                          : 0;
@@ -200,11 +214,25 @@ reference reference_run(const scenario &s) {
     r.driver = clusters("RUV/QZ5M120A.SYS");
     r.companion = clusters("RUV/RUVIN120.COM");
     const long long ruv_folder = 1;
-    r.needed = r.temp + r.config - r.original + ruv_folder + r.driver + r.companion;
+    // The new CONFIG.SYS is written while the old one stands; the copies come after.
+    r.needed = std::max(r.temp + r.config,
+                        r.temp + r.config - r.original + ruv_folder + r.driver + r.companion);
     return r;
 }
 
 // ---- The sweep ----
+
+// install-sim's --write-fault: the last one is the default, for the calls that are no write.
+const char *const WRITE_FAULTS[] = {"nothing", "part", "disk-fills"};
+
+// `out` is `full` with at most one block of 512 bytes left out somewhere.
+bool one_block_lost(const std::string &full, const std::string &out) {
+    size_t same = 0;
+    while (same < out.size() && same < full.size() && out[same] == full[same])
+        same++;
+    return out.size() <= full.size() && full.size() - out.size() <= 512 &&
+           ends_with(full, out.substr(same));
+}
 
 class fault_sweep : public testing::TestWithParam<scenario> {};
 
@@ -218,35 +246,51 @@ TEST_P(fault_sweep, every_counted_call_failed_once) {
         ASSERT_LT(index_of(ref.trace, "diskfree"), ref.trace.size());
     }
 
-    size_t cut_short = 0; // runs that left CONFIG.SYS a beginning of the new file
+    // CONFIG.SYS is the old file until the new one has taken its name (a failed rename of it
+    // gives the old one its name back), the new one after.
+    size_t config_in_place = index_of(ref.trace, "rename c:\\~cfgtmp.sys c:\\config.sys");
+    if (s.has_config) config_in_place = index_of(ref.trace, "rename c:\\~cfgnew.sys c:\\config.sys");
+    ASSERT_LT(config_in_place, ref.trace.size());
+    if (s.from_ruv) {
+        ASSERT_LT(index_of(ref.trace, "curdir"), ref.trace.size()) << "no current directory asked";
+    }
     for (size_t n = 1; n <= ref.trace.size() + 1; n++) {
         std::string what = n <= ref.trace.size() ? ref.trace[n - 1].line : "beyond the last call";
-        SCOPED_TRACE("--fail-call " + std::to_string(n) + ": " + what);
-        temp_dir drive;
-        prepare_drive(s, drive.path());
-        run_result run = run_sim(sample_dist(), {"--drive-c", drive.path(), "--trace-calls",
-                                                 "--fail-call", std::to_string(n)});
-        std::vector<traced_call> trace = parse_trace(run.err);
-        if (n <= ref.trace.size()) {
-            // Up to the failed call the run is the reference run.
-            ASSERT_GE(trace.size(), n);
-            for (size_t i = 0; i < n; i++)
-                ASSERT_EQ(trace[i].line, ref.trace[i].line);
-            EXPECT_TRUE(trace[n - 1].failed);
-        } else {
-            EXPECT_EQ(trace.size(), ref.trace.size());
-            EXPECT_EQ(run.status, 0);
+        // A write fails in each of the ways DOS fails one.
+        bool write = what.find(": write ") != std::string::npos;
+        std::vector<std::string> hows(write ? std::begin(WRITE_FAULTS) : std::end(WRITE_FAULTS) - 1,
+                                      std::end(WRITE_FAULTS));
+        for (const std::string &how : hows) {
+            SCOPED_TRACE("--fail-call " + std::to_string(n) + " --write-fault " + how + ": " +
+                         what);
+            temp_dir drive;
+            std::string from = prepare_drive(s, drive.path());
+            run_result run =
+                run_sim(from, {"--drive-c", drive.path(), "--trace-calls", "--fail-call",
+                               std::to_string(n), "--write-fault", how});
+            std::vector<traced_call> trace = parse_trace(run.err);
+            if (n <= ref.trace.size()) {
+                // Up to the failed call the run is the reference run.
+                ASSERT_GE(trace.size(), n);
+                for (size_t i = 0; i < n; i++)
+                    ASSERT_EQ(trace[i].line, ref.trace[i].line);
+                EXPECT_TRUE(trace[n - 1].failed);
+            } else {
+                EXPECT_EQ(trace.size(), ref.trace.size());
+                EXPECT_EQ(run.status, 0);
+            }
+            if (what.find(": write handle 1") != std::string::npos) {
+                // Standard output loses what that write held, and nothing after it.
+                EXPECT_EQ(run.status, 0);
+                EXPECT_TRUE(one_block_lost(ref.out, run.out)) << "standard output:\n"
+                                                              << escaped(run.out);
+            }
+            check_run(s, run, drive.path(), n - 1 <= config_in_place ? ORIGINAL : NEW);
         }
-        check_run(s, run, drive.path());
-        if (state_of_config(s, drive.path()) == CUT_NEW) cut_short++;
-    }
-    // The copy back's own reads and writes fail somewhere in the sweep: the case is reached.
-    if (s.has_config) {
-        EXPECT_GT(cut_short, 0u);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(, fault_sweep, testing::Values(REWRITE, NEW_FILE),
+INSTANTIATE_TEST_SUITE_P(, fault_sweep, testing::Values(REWRITE, NEW_FILE, REINSTALL, FROM_RUV),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // ---- Drive C filling up ----
@@ -260,19 +304,23 @@ struct disk_row {
     bool driver_copied, companion_copied;
 };
 
-// Clusters that are free when the new CONFIG.SYS is in place.
+// Clusters that the new CONFIG.SYS takes from the free ones once it is in place, and those it
+// needs while it is written, the old file and ~TMP.SYS standing beside it.
 long long config_done(const reference &r) {
     return r.temp + r.config - r.original;
+}
+long long config_written(const reference &r) {
+    return r.temp + r.config;
 }
 
 const disk_row DISK_ROWS[] = {
     {"nothing_free", REWRITE, [](const reference &) { return 0LL; }, 1, ORIGINAL, false, false},
     {"temp_file_a_cluster_short", REWRITE, [](const reference &r) { return r.temp - 1; }, 1,
      ORIGINAL, false, false},
-    // ~TMP.SYS takes the last free clusters; the new file needs one more than the old one frees.
-    {"new_config_a_cluster_short", REWRITE, [](const reference &r) { return config_done(r) - 1; },
-     1, ORIGINAL, false, false},
-    {"config_fits_folder_does_not", REWRITE, config_done, 1, NEW, false, false},
+    // ~TMP.SYS fits; the new file does not fit beside the old one.
+    {"new_config_a_cluster_short", REWRITE,
+     [](const reference &r) { return config_written(r) - 1; }, 1, ORIGINAL, false, false},
+    {"new_config_just_fits", REWRITE, config_written, 1, NEW, false, false},
     {"driver_a_cluster_short", REWRITE,
      [](const reference &r) { return config_done(r) + 1 + r.driver - 1; }, 1, NEW, false, false},
     {"companion_a_cluster_short", REWRITE, [](const reference &r) { return r.needed - 1; }, 1, NEW,
@@ -322,6 +370,97 @@ TEST_P(disk_full, run_on_a_drive_that_fills_up) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, disk_full, testing::ValuesIn(DISK_ROWS),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---- Files at the edge of a cluster ----
+
+// A new CONFIG.SYS, or a driver, of k clusters less a byte, k clusters, or k clusters and a byte,
+// on a drive C with just the clusters free that the file needs, or one less: the fit check
+// and the copy count a file's last cluster as DOS does.
+struct edge_row {
+    const char *name;
+    bool config; // the file at the edge is the new CONFIG.SYS (else the driver)
+    int delta;   // its size is 2 clusters and this many bytes
+    bool one_short;
+};
+
+void PrintTo(const edge_row &row, std::ostream *out) {
+    *out << row.name;
+}
+
+const edge_row EDGE_ROWS[] = {
+    {"config_a_byte_under_two_clusters", true, -1, false},
+    {"config_a_byte_under_two_clusters_one_short", true, -1, true},
+    {"config_of_two_clusters", true, 0, false},
+    {"config_of_two_clusters_one_short", true, 0, true},
+    {"config_a_byte_over_two_clusters", true, 1, false},
+    {"config_a_byte_over_two_clusters_one_short", true, 1, true},
+    {"driver_a_byte_under_two_clusters", false, -1, false},
+    {"driver_a_byte_under_two_clusters_one_short", false, -1, true},
+    {"driver_of_two_clusters", false, 0, false},
+    {"driver_of_two_clusters_one_short", false, 0, true},
+    {"driver_a_byte_over_two_clusters", false, 1, false},
+    {"driver_a_byte_over_two_clusters_one_short", false, 1, true},
+};
+
+class cluster_edge : public testing::TestWithParam<edge_row> {};
+
+TEST_P(cluster_edge, file_fits_exactly) {
+    const edge_row &row = GetParam();
+    const long long size = 2 * CLUSTER + row.delta;
+    temp_dir dir;
+    std::string dist = dir / "dist", drive = dir / "c";
+    make_dir(dist);
+    make_dir(drive);
+    copy_file(sample_dist() + "/INSTALL.COM", dist + "/INSTALL.COM");
+    copy_file(sample_dist() + "/RUVIN120.COM", dist + "/RUVIN120.COM");
+    long long free = 0;
+    std::string old_config, new_config;
+    if (row.config) {
+        // The new file is the SHARE line, the old one and the device line; ~TMP.SYS is the new
+        // file without the SHARE line; both are written while the old one stands.
+        long long fixed = (long long)(SHARE_LINE.size() + DEVICE_LINE.size()) + 6;
+        old_config = "rem " + std::string((size_t)(size - fixed), '-') + "\r\n";
+        new_config = SHARE_LINE + old_config + DEVICE_LINE;
+        ASSERT_EQ((long long)new_config.size(), size);
+        write_file(drive + "/CONFIG.SYS", old_config);
+        write_file(dist + "/QZ5M120A.SYS", "driver\r\n");
+        free = clusters_of(size - (long long)SHARE_LINE.size()) + clusters_of(size);
+    } else {
+        // No CONFIG.SYS: the new one takes a cluster, c:\RUV another.
+        write_file(dist + "/QZ5M120A.SYS", std::string((size_t)size, 'd'));
+        free = 1 + 1 + clusters_of(size);
+    }
+    if (row.one_short) free--;
+    SCOPED_TRACE("--disk-free " + std::to_string(free * CLUSTER));
+    run_result run =
+        run_sim(dist, {"--drive-c", drive, "--disk-free", std::to_string(free * CLUSTER)});
+    EXPECT_EQ(run.status, 1);
+    // One short, the file at the edge is refused; else the companion finds no room after it.
+    std::string error = !row.one_short ? write_outfile(COMPANION_DEST)
+                        : row.config   ? WRITE_OUTFILE_ON_C
+                                       : write_outfile(DRIVER_DEST);
+    EXPECT_EQ(escaped(run.out).substr(escaped(run.out).rfind("*** ERROR")),
+              escaped(error_line(error)));
+    if (row.config) {
+        EXPECT_EQ(escaped(read_file(drive + "/CONFIG.SYS")),
+                  escaped(row.one_short ? old_config : new_config));
+    } else {
+        EXPECT_EQ(file_exists(drive + "/RUV/QZ5M120A.SYS"), !row.one_short);
+        if (!row.one_short) {
+            EXPECT_TRUE(read_file(drive + "/RUV/QZ5M120A.SYS") ==
+                        read_file(dist + "/QZ5M120A.SYS"));
+        }
+    }
+    for (const std::string &name : list_dir(drive))
+        EXPECT_TRUE(name == "CONFIG.SYS" || name == "~TMP.SYS" || name == "RUV") << name;
+    if (file_exists(drive + "/RUV")) {
+        for (const std::string &name : list_dir(drive + "/RUV"))
+            EXPECT_EQ(name, "QZ5M120A.SYS") << "only the driver is copied";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, cluster_edge, testing::ValuesIn(EDGE_ROWS),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

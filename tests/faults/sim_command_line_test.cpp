@@ -51,6 +51,8 @@ const command_row ROWS[] = {
     {"fail_call_negative", {"--drive-c", DRIVE, "--fail-call", "-3"}},
     {"fail_call_trailing_letters", {"--drive-c", DRIVE, "--fail-call", "12x"}},
     {"fail_call_without_value", {"--drive-c", DRIVE, "--fail-call"}},
+    {"write_fault_unknown", {"--drive-c", DRIVE, "--fail-call", "3", "--write-fault", "half"}},
+    {"write_fault_without_value", {"--drive-c", DRIVE, "--write-fault"}},
     {"disk_free_negative", {"--drive-c", DRIVE, "--disk-free", "-1"}},
     {"disk_free_letters", {"--drive-c", DRIVE, "--disk-free", "lots"}},
     {"disk_free_too_large", {"--drive-c", DRIVE, "--disk-free", "99999999999999999999"}},

@@ -50,8 +50,9 @@ std::string describe(const std::string &config) {
 // ---- The copy back running out of room ----
 
 // Drive C holds the 2040-byte CONFIG.SYS and `free_clusters` free clusters of 2 KB. The first
-// pass needs 2 of them, the copy back 1 more (emptying CONFIG.SYS frees its one), c:\ruv, the
-// driver and the companion program 1 each.
+// pass needs 2 of them, the copy back 2 more (the new file is written whole beside the old one,
+// whose cluster comes free when the new one has taken its name), c:\ruv, the driver and the
+// companion program 1 each.
 struct room_case {
     int free_clusters;
     bool new_config; // CONFIG.SYS is the new file afterwards (else the old one)
@@ -96,15 +97,15 @@ TEST_P(copy_back_out_of_room, config_sys_old_or_new_never_cut) {
 
 INSTANTIATE_TEST_SUITE_P(, copy_back_out_of_room,
                          testing::Values(room_case{0, false, 1}, room_case{1, false, 1},
-                                         room_case{2, false, 1}, room_case{3, true, 1},
+                                         room_case{2, false, 1}, room_case{3, false, 1},
                                          room_case{4, true, 1}, room_case{5, true, 1},
                                          room_case{6, true, 0}),
                          [](const testing::TestParamInfo<room_case> &info) {
                              return "free_clusters_" + std::to_string(info.param.free_clusters);
                          });
 
-// Two clusters free: ~TMP.SYS takes both, the new file does not fit into the one that emptying
-// CONFIG.SYS would free. The check comes before CONFIG.SYS is touched.
+// Two clusters free: ~TMP.SYS takes both, and the new file does not fit beside the old one. The
+// check comes before anything else is written.
 TEST(copy_back, new_file_that_does_not_fit_leaves_config_sys_as_it_was) {
     temp_dir dir;
     make_dir(dir / "c");

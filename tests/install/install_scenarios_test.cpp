@@ -175,12 +175,6 @@ const std::string NUL_CONFIG =
 // 2040 bytes without SHARE or driver line: one 2048-byte cluster, and ~TMP.SYS two.
 const std::string FULL_CLUSTER_CONFIG = "FILES=30\r\nrem " + std::string(2024, '-') + "\r\n";
 
-// A copy back cut short: CONFIG.SYS holds the first `bytes` of the new file, ~TMP.SYS the first
-// pass's result, and the line after the error tells how to make the new file of it.
-std::vector<disk_entry> cut_short(const std::string &config, const std::string &temp,
-                                  size_t bytes) {
-    return rewritten(config.substr(0, bytes), temp);
-}
 // A CONFIG.SYS of 1100 bytes that loads SHARE: the new file is written in three blocks.
 const std::string SHARE_CONFIG =
     "FILES=30\r\nINSTALL=C:\\DOS\\SHARE.EXE\r\nrem " + std::string(1058, '-') + "\r\n";
@@ -188,6 +182,15 @@ const std::string SHARE_CONFIG =
 // Drive C after the first of two runs: SHARE line added, device line where the old one was.
 const std::string RUN_TWICE_CONFIG = "FILES=30\r\nDEVICE=C:\\RUV\\QZ5M120A.SYS\r\nSTACKS=9,256\r\n";
 const std::string RUN_TWICE_RESULT = SHARE_LINE + "FILES=30\r\n" + DEVICE_120 + "STACKS=9,256\r\n";
+
+// A CONFIG.SYS rewrite cut short by the power failing: what each moment leaves on drive C, as
+// the next run finds it. The old file, the new one, and the first pass's result.
+const std::string CUT_OLD = "FILES=30\r\nDEVICE=C:\\RUV\\QZ5M080B.SYS\r\nSTACKS=9,256\r\n";
+const std::string CUT_FILTERED = "FILES=30\r\n" + DEVICE_120 + "STACKS=9,256\r\n";
+const std::string CUT_NEW = SHARE_LINE + CUT_FILTERED;
+// What a file being written holds after a cut: DOS gives it its size only when it is closed, or
+// its directory entry reached the disk before its data, which is then a deleted file's text.
+const std::string STALE = "text of a deleted file\r\nDEVICE=C:\\OLD\\QZ5M040A.SYS\r\n";
 
 // ---- Drive C's root directory ----
 
@@ -248,7 +251,7 @@ const char *const NO_FIXED_ROOT =
     "DOSBox's drive C is a mounted folder, whose root directory takes any number of entries";
 
 std::vector<scenario> scenarios() {
-    const std::string not_found_5m = not_found("qz5m????.sys", MSDOS_5);
+    const std::string not_found_5m = not_found(driver_pattern("5m"), MSDOS_5);
     const std::string done_120 = completed(MSDOS_5, "120");
     const std::string new_120 = new_config("qz5m120A.sys");
     const std::vector<disk_entry> copies_120 = ruv_with("QZ5M120A.SYS");
@@ -259,30 +262,30 @@ std::vector<scenario> scenarios() {
         {.name = "no_config_dos5",
          .out = done_120, .c_after = fresh_install()},
         {.name = "dos4", .dos_version = "4.0",
-         .out = completed("MS-DOS ver.4.0\n", "120"), .c_after = fresh_install(),
+         .out = completed(system_line("4.0"), "120"), .c_after = fresh_install(),
          .model_only = SAME_BRANCH},
         {.name = "dr_dos_331_driver_of_30720_bytes", .dos_version = "3.31",
-         .out = completed("DR DOS\n", "120"),
+         .out = completed(system_line("3.31"), "120"),
          .c_after = std::vector<disk_entry>{text("CONFIG.SYS", new_config("qz6d120A.sys"))} +
                     ruv_with("QZ6D120A.SYS")},
         {.name = "dos330", .dos_version = "3.30",
-         .out = completed("MS-DOS ver.3.30\n", "120"), .c_after = fresh_install()},
+         .out = completed(system_line("3.30"), "120"), .c_after = fresh_install()},
         {.name = "dos30", .dos_version = "3.0",
-         .out = completed("MS-DOS ver.3.0\n", "120"), .c_after = fresh_install(),
+         .out = completed(system_line("3.0"), "120"), .c_after = fresh_install(),
          .model_only = SAME_BRANCH},
         {.name = "os2_211", .dos_version = "2.11",
-         .out = completed("OS/2 ver.2.11\n", "120"),
+         .out = completed(system_line("2.11"), "120"),
          .c_after = std::vector<disk_entry>{text("CONFIG.SYS", new_config("qz2o120A.sys"))} +
                     ruv_with("QZ2O120A.SYS")},
         {.name = "os2_20", .dos_version = "2.0",
-         .out = completed("OS/2 ver.2.0\n", "120"),
+         .out = completed(system_line("2.0"), "120"),
          .c_after = std::vector<disk_entry>{text("CONFIG.SYS", new_config("qz2o120A.sys"))} +
                     ruv_with("QZ2O120A.SYS"),
          .model_only = SAME_BRANCH},
         {.name = "dos622_no_family", .dos_version = "6.22",
-         .out = not_found("qzxx????.sys", NO_SYSTEM_LINE), .status = 1},
+         .out = not_found(DRIVER_TEMPLATE, NO_SYSTEM_LINE), .status = 1},
         {.name = "dos10_no_family", .dos_version = "1.0",
-         .out = not_found("qzxx????.sys", NO_SYSTEM_LINE), .status = 1,
+         .out = not_found(DRIVER_TEMPLATE, NO_SYSTEM_LINE), .status = 1,
          .model_only = SAME_BRANCH},
 
         // CONFIG.SYS rewrites; ~TMP.SYS keeps the first pass's result.
@@ -342,6 +345,69 @@ std::vector<scenario> scenarios() {
          .runs = 2,
          .out = done_120,
          .c_after = rewritten(RUN_TWICE_RESULT, RUN_TWICE_RESULT) + copies_120},
+        // A run after the power failed in an earlier one, at each moment of the rewrite: the
+        // configuration is taken from where it is whole, and nothing of it is lost.
+        {.name = "after_a_cut_while_the_new_config_was_written",
+         .c_before = {text("CONFIG.SYS", CUT_OLD), text("~CFGNEW.SYS", ""),
+                      text("~TMP.SYS", STALE)},
+         .out = done_120, .c_after = rewritten(CUT_NEW, CUT_FILTERED) + copies_120},
+        {.name = "after_a_cut_before_the_old_config_was_renamed",
+         .c_before = {text("CONFIG.SYS", CUT_OLD), text("~CFGNEW.SYS", CUT_NEW),
+                      text("~TMP.SYS", CUT_FILTERED)},
+         .out = done_120, .c_after = rewritten(CUT_NEW, CUT_FILTERED) + copies_120},
+        {.name = "after_a_cut_between_the_renames",
+         .c_before = {text("~CFGOLD.SYS", CUT_OLD), text("~CFGNEW.SYS", CUT_NEW),
+                      text("~TMP.SYS", CUT_FILTERED)},
+         .out = done_120, .c_after = rewritten(CUT_NEW, CUT_FILTERED) + copies_120},
+        // FreeDOS takes the old name of a renamed file away before it writes the new one.
+        {.name = "after_a_cut_inside_the_rename_of_the_old_config",
+         .c_before = {text("~CFGNEW.SYS", CUT_NEW), text("~TMP.SYS", CUT_FILTERED)},
+         .out = done_120, .c_after = rewritten(CUT_NEW, CUT_NEW) + copies_120},
+        {.name = "after_a_cut_inside_the_rename_of_the_new_config",
+         .c_before = {text("~CFGOLD.SYS", CUT_OLD), text("~TMP.SYS", CUT_FILTERED)},
+         .out = done_120, .c_after = rewritten(CUT_NEW, CUT_FILTERED) + copies_120},
+        {.name = "after_a_cut_before_the_old_config_was_deleted",
+         .c_before = {text("CONFIG.SYS", CUT_NEW), text("~CFGOLD.SYS", CUT_OLD),
+                      text("~TMP.SYS", CUT_FILTERED)},
+         .out = done_120, .c_after = rewritten(CUT_NEW, CUT_NEW) + copies_120},
+        // The run after the cut inside the first rename: ~cfgnew.sys, whole, is copied through
+        // ~cfgtmp.sys, and goes once the copy has the name.
+        {.name = "after_two_cuts_while_the_new_config_was_copied",
+         .c_before = {text("~CFGNEW.SYS", CUT_NEW), text("~CFGTMP.SYS", STALE),
+                      text("~TMP.SYS", CUT_NEW)},
+         .out = done_120, .c_after = rewritten(CUT_NEW, CUT_NEW) + copies_120},
+        {.name = "after_two_cuts_before_the_new_config_was_deleted",
+         .c_before = {text("CONFIG.SYS", CUT_NEW), text("~CFGNEW.SYS", CUT_NEW),
+                      text("~TMP.SYS", CUT_NEW)},
+         .out = done_120, .c_after = rewritten(CUT_NEW, CUT_NEW) + copies_120},
+        {.name = "after_a_cut_while_a_new_config_was_written",
+         .c_before = {text("~CFGTMP.SYS", STALE)},
+         .out = done_120, .c_after = fresh_install()},
+        // A user's own backups are no copies of the installer's: never read, written or deleted.
+        {.name = "users_config_old_and_bak_beside_config_sys",
+         .c_before = {text("CONFIG.SYS", CUT_OLD), text("CONFIG.OLD", STALE),
+                      text("CONFIG.BAK", CUT_OLD)},
+         .out = done_120,
+         .c_after = rewritten(CUT_NEW, CUT_FILTERED) + copies_120 +
+                    std::vector<disk_entry>{text("CONFIG.OLD", STALE), text("CONFIG.BAK", CUT_OLD)}},
+        {.name = "users_config_old_without_config_sys",
+         .c_before = {text("CONFIG.OLD", CUT_OLD)},
+         .out = done_120,
+         .c_after = fresh_install() + std::vector<disk_entry>{text("CONFIG.OLD", CUT_OLD)}},
+        // The copies: an older one stays whole while the new one is written.
+        {.name = "after_a_cut_while_the_driver_was_copied",
+         .c_before = {text("CONFIG.SYS", new_config("qz5m120A.sys")),
+                      text("RUV/QZ5M120A.SYS", "older driver"), text("RUV/QZ5M120A.NEW", "")},
+         .out = done_120,
+         .c_after = rewritten(new_config("qz5m120A.sys"), new_config("qz5m120A.sys")) +
+                    copies_120},
+        {.name = "after_a_cut_before_the_copy_of_the_driver_was_renamed",
+         .c_before = {text("CONFIG.SYS", new_config("qz5m120A.sys")),
+                      copy_of("RUV/QZ5M120A.NEW", "QZ5M120A.SYS"),
+                      text("RUV/RUVIN120.COM", "older companion")},
+         .out = done_120,
+         .c_after = rewritten(new_config("qz5m120A.sys"), new_config("qz5m120A.sys")) +
+                    copies_120},
         {.name = "read_only_config", .c_before = {text("CONFIG.SYS", "files=30\r\n", read_only)},
          .out = until_capacity(MSDOS_5, "120") + error_line(OPEN_OUTFILE_ON_C),
          .status = 1,
@@ -367,21 +433,19 @@ std::vector<scenario> scenarios() {
          .status = 1,
          .c_after = rewritten(FULL_CLUSTER_CONFIG, FULL_CLUSTER_CONFIG + DEVICE_120),
          .model_only = "the free space of drive C is a setting of the model"},
-        // The copy back cut short after CONFIG.SYS was emptied. Without SHARE before, ~TMP.SYS
-        // lacks the SHARE line that the new file begins with, and the last line names it.
-        {.name = "copy_back_cut_short_share_line_named",
+        // A write of the second pass cut short: CONFIG.SYS is never written in place, and
+        // what was written of the new file goes.
+        {.name = "second_pass_cut_short_config_kept",
          .c_before = {text("CONFIG.SYS", FULL_CLUSTER_CONFIG)}, .cut_copy_back_write = 1,
-         .out = until_capacity(MSDOS_5, "120") + error_line(WRITE_OUTFILE_ON_C) +
-                TEMP_KEPT_WITHOUT_SHARE_LINE,
+         .out = until_capacity(MSDOS_5, "120") + error_line(WRITE_OUTFILE_ON_C),
          .status = 1,
-         .c_after = cut_short(SHARE_LINE + FULL_CLUSTER_CONFIG + DEVICE_120,
-                              FULL_CLUSTER_CONFIG + DEVICE_120, 256),
+         .c_after = rewritten(FULL_CLUSTER_CONFIG, FULL_CLUSTER_CONFIG + DEVICE_120),
          .model_only = NO_HALF_WRITE},
-        {.name = "copy_back_cut_short_temp_file_named",
+        {.name = "second_pass_cut_short_in_its_second_block",
          .c_before = {text("CONFIG.SYS", SHARE_CONFIG)}, .cut_copy_back_write = 2,
-         .out = until_capacity(MSDOS_5, "120") + error_line(WRITE_OUTFILE_ON_C) + TEMP_KEPT_LINE,
+         .out = until_capacity(MSDOS_5, "120") + error_line(WRITE_OUTFILE_ON_C),
          .status = 1,
-         .c_after = cut_short(SHARE_CONFIG + DEVICE_120, SHARE_CONFIG + DEVICE_120, 512 + 256),
+         .c_after = rewritten(SHARE_CONFIG, SHARE_CONFIG + DEVICE_120),
          .model_only = NO_HALF_WRITE},
         {.name = "config_is_a_folder", .c_before = {folder("CONFIG.SYS")},
          .out = until_capacity(MSDOS_5, "120") + error_line(OPEN_OUTFILE_ON_C),
@@ -416,6 +480,13 @@ std::vector<scenario> scenarios() {
          .status = 1,
          .c_after = std::vector<disk_entry>{text("CONFIG.SYS", new_120), folder("RUV")} +
                     in_folder("RUV", dist_of({"INSTALL.COM", "QZ5M120A.SYS"}))},
+        // Folders whose names begin with RUV are other folders: the copies are made.
+        {.name = "run_from_c_ruvdisk", .run_in = "RUVDISK", .out = done_120,
+         .c_after = fresh_install() + std::vector<disk_entry>{folder("RUVDISK")} +
+                    in_folder("RUVDISK", sample_dist())},
+        {.name = "run_from_c_ruv2", .run_in = "RUV2", .out = done_120,
+         .c_after = fresh_install() + std::vector<disk_entry>{folder("RUV2")} +
+                    in_folder("RUV2", sample_dist())},
         // Run from another folder of drive C, the copies are made as from the floppy.
         {.name = "run_from_another_folder_of_c", .run_in = "DIST", .out = done_120,
          .c_after = fresh_install() + std::vector<disk_entry>{folder("DIST")} +
@@ -527,31 +598,39 @@ std::vector<scenario> scenarios() {
          .out = until_capacity(MSDOS_5, "120") + error_line(OPEN_OUTFILE_ON_C),
          .status = 1, .c_after = root_fillers(FREE_ROOT_ENTRIES),
          .model_only = NO_FIXED_ROOT},
-        // ~TMP.SYS takes the last entry: CONFIG.SYS is rewritten, c:\ruv cannot be made.
+        // ~TMP.SYS takes the last entry: the new CONFIG.SYS, written beside the old one before
+        // it takes its name, finds none, and CONFIG.SYS stays as it was.
         {.name = "root_full_after_the_temp_file",
          .c_before = std::vector<disk_entry>{text("CONFIG.SYS", "files=30\r\n")} +
                      root_fillers(FREE_ROOT_ENTRIES - 2),
-         .out = until_copying(MSDOS_5, "120") + error_line(open_outfile(DRIVER_DEST)),
+         .out = until_capacity(MSDOS_5, "120") + error_line(OPEN_OUTFILE_ON_C),
          .status = 1,
+         .c_after = rewritten("files=30\r\n", "files=30\r\n" + DEVICE_120) +
+                    root_fillers(FREE_ROOT_ENTRIES - 2),
+         .model_only = NO_FIXED_ROOT},
+        // The new file takes the last entry, and gives it back to c:\ruv with the old one's.
+        {.name = "root_full_after_the_new_config",
+         .c_before = std::vector<disk_entry>{text("CONFIG.SYS", "files=30\r\n")} +
+                     root_fillers(FREE_ROOT_ENTRIES - 3),
+         .out = done_120,
          .c_after = rewritten(SHARE_LINE + "files=30\r\n" + DEVICE_120,
                               "files=30\r\n" + DEVICE_120) +
-                    root_fillers(FREE_ROOT_ENTRIES - 2),
+                    copies_120 + root_fillers(FREE_ROOT_ENTRIES - 3),
          .model_only = NO_FIXED_ROOT},
         {.name = "full_root_existing_ruv_grows",
          .c_before = std::vector<disk_entry>{text("CONFIG.SYS", "files=30\r\n"),
                                              text("~TMP.SYS", "old")} +
-                     many_files_in_ruv(70) + root_fillers(FREE_ROOT_ENTRIES - 3),
+                     many_files_in_ruv(70) + root_fillers(FREE_ROOT_ENTRIES - 4),
          .out = done_120,
          .c_after = rewritten(SHARE_LINE + "files=30\r\n" + DEVICE_120,
                               "files=30\r\n" + DEVICE_120) +
-                    many_files_in_ruv(70) + copies_120 + root_fillers(FREE_ROOT_ENTRIES - 3),
+                    many_files_in_ruv(70) + copies_120 + root_fillers(FREE_ROOT_ENTRIES - 4),
          .model_only = NO_FIXED_ROOT},
         {.name = "root_of_three_entries", .c_before = {text("CONFIG.SYS", "files=30\r\n")},
          .sim_options = {"--root-entries", "3"},
-         .out = until_copying(MSDOS_5, "120") + error_line(open_outfile(DRIVER_DEST)),
+         .out = until_capacity(MSDOS_5, "120") + error_line(OPEN_OUTFILE_ON_C),
          .status = 1,
-         .c_after = rewritten(SHARE_LINE + "files=30\r\n" + DEVICE_120,
-                              "files=30\r\n" + DEVICE_120),
+         .c_after = rewritten("files=30\r\n", "files=30\r\n" + DEVICE_120),
          .model_only = NO_FIXED_ROOT,
          .not_on_freedos = "the size of the root directory is a setting of the model; "
                            "FreeDOS's drive C has a FAT16 hard disk's 512 entries"},
@@ -682,7 +761,7 @@ copy_back_write find_copy_back_write(const scenario &s) {
     std::string line;
     int file_writes = 0, copy_back_writes = -1; // -1: before the copy back's create
     while (std::getline(lines, line)) {
-        if (line.find(": create c:\\config.sys") != std::string::npos) copy_back_writes = 0;
+        if (line.find(": create c:\\~cfgnew.sys") != std::string::npos) copy_back_writes = 0;
         if (line.find(": write ") == std::string::npos) continue;
         file_writes++;
         if (copy_back_writes >= 0 && ++copy_back_writes == s.cut_copy_back_write)

@@ -132,6 +132,21 @@ const std::vector<logo_case> &cases() {
          3,
          {},
          true},
+        // L is the width plus its remainder by 2, which takes the width's sign: -65535 gives
+        // -65536, whose low 16 bits are 0 (the width rounded up to even, -65534, would give 2).
+        {"negative_odd_width_keeps_its_sign",
+         make_logo(-65535, 2, bytes({0x12, 0x34, 0x56, 0x78})),
+         true,
+         3,
+         {},
+         true},
+        // -32769 gives -32770, whose low 16 bits read as 32766: a row across the screen, from
+        // two bytes and then the first one's high nibble.
+        {"negative_odd_width_drawn_from_low_16_bits",
+         make_logo(-32769, 1, bytes({0x12, 0x34})),
+         true,
+         5,
+         {{0, 1, 1}, {1, 1, 2}, {2, 1, 3}, {3, 1, 4}, {4, 1, 1}, {639, 1, 1}, {0, 0, 0}}},
         {"height_32768_draws_nothing", make_logo(4, 32768, bytes({0xFF, 0xFF})), true, 3, {}, true},
         {"only_low_16_bits_count", make_logo(0x10004, 0x10002, bytes({0x12, 0x34, 0x56, 0x78})),
          true, 4, FOUR_BY_TWO, true},

@@ -47,6 +47,19 @@ inline const std::vector<probe_case> &cases() {
              "delete C:\\HIDDEN.TXT: ok",
              "delete C:\\SUB\\HIDDEN.TXT: ok",
              "delete C:\\RDONLY.TXT: error 5",
+             // A rename keeps read-only, hidden and system files' attributes; it refuses a name
+             // taken; in place it needs no new entry, into a full root it does. MS-DOS 4.00
+             // answers alike, but for the rename into a full root, with 5 as for a create.
+             "rename C:\\RDONLY.TXT C:\\RDONLY.NEW: ok",
+             "rename C:\\HIDDEN.TXT C:\\HIDDEN.NEW: ok",
+             "rename C:\\SYSTEM.NEW C:\\SYSTEM.TXT: ok",
+             "rename C:\\SUB\\PLAIN.TXT C:\\PLAIN.TXT: ok",
+             "rename C:\\PLAIN.TXT C:\\RDONLY.TXT: error 5",
+             "rename C:\\MISSING.TXT C:\\OTHER.TXT: error 2",
+             "rename C:\\PLAIN.TXT C:\\NOSUCH\\PLAIN.TXT: error 3",
+             "flush: ok",
+             "rename C:\\F001.TXT C:\\RENAMED.TXT: ok",
+             "rename C:\\NEWDIR\\G000.TXT C:\\MOVED.TXT: error 4",
              // RDONLY.TXT, SUB and the volume label are there: 509 of 512 entries are left.
              "created 509 files in C:\\, then error 4",
              "mkdir C:\\NEWDIR: error 4",
@@ -68,6 +81,9 @@ inline const std::vector<probe_case> &cases() {
              "mkdir C:\\HIDDEN.TXT: error 5",
              "delete C:\\PLAIN.TXT: error 19",
              "delete C:\\RDONLY.TXT: error 5",
+             "rename C:\\PLAIN.TXT C:\\PLAIN.NEW: error 19",
+             "rename C:\\HIDDEN.TXT C:\\HIDDEN.NEW: error 19",
+             "rename C:\\PLAIN.TXT C:\\RDONLY.TXT: error 5",
              "created 0 files in C:\\, then error 19",
              "mkdir C:\\NEWDIR: error 19",
              "free space of C: ok",

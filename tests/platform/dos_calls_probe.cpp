@@ -2,8 +2,8 @@
 // on a line of standard output, built for DOS and for the PC model from this one source. On drive
 // C before the run: PLAIN.TXT, HIDDEN.TXT (hidden), SYSTEM.TXT (system), RDONLY.TXT (read-only),
 // SUB\HIDDEN.TXT (hidden), each holding "abc". The series tries every kind of open, create,
-// make directory and delete on each, then fills the root directory, and shows what a full root
-// refuses and what a subdirectory still takes. The same settings of drive C (write protection,
+// make directory, rename and delete on each, then fills the root directory, and shows what a full
+// root refuses and what a subdirectory still takes. The same settings of drive C (write protection,
 // say) must give the same lines on both machines.
 #include "platform/dos.h"
 #include "platform/machine.h"
@@ -130,6 +130,33 @@ static void find_entry(const char *path, uint16_t attrib) {
     say("\r\n");
 }
 
+static void rename_entry(const char *from, const char *to) {
+    say("rename ");
+    say(from);
+    call_line("", to);
+    report(machine_rename(from, to));
+}
+
+// Each file renamed and given its name back; a name taken already; a file that is not there;
+// into a folder and out of it. Then DOS's buffers written out.
+static void rename_calls() {
+    static const char *const pairs[][2] = {{"C:\\PLAIN.TXT", "C:\\PLAIN.NEW"},
+                                           {"C:\\RDONLY.TXT", "C:\\RDONLY.NEW"},
+                                           {"C:\\HIDDEN.TXT", "C:\\HIDDEN.NEW"},
+                                           {"C:\\SYSTEM.TXT", "C:\\SYSTEM.NEW"},
+                                           {"C:\\PLAIN.TXT", "C:\\SUB\\PLAIN.TXT"}};
+    for (const auto &pair : pairs) {
+        rename_entry(pair[0], pair[1]);
+        rename_entry(pair[1], pair[0]);
+    }
+    rename_entry("C:\\PLAIN.TXT", "C:\\RDONLY.TXT");
+    rename_entry("C:\\MISSING.TXT", "C:\\OTHER.TXT");
+    rename_entry("C:\\PLAIN.TXT", "C:\\NOSUCH\\PLAIN.TXT");
+    find_entry("C:\\PLAIN.TXT", 0);
+    say("flush: ");
+    report(machine_flush());
+}
+
 // "C:\Fnnn.TXT" or "C:\NEWDIR\Gnnn.TXT".
 static const char *numbered(const char *prefix, char letter, uint16_t n) {
     static char path[24];
@@ -181,6 +208,7 @@ static void attribute_calls() {
         create_file(path);
     }
     write_long(files[0]);
+    rename_calls();
     for (const char *path : files)
         delete_entry(path);
     make_directory("C:\\SUB");
@@ -192,11 +220,14 @@ static void root_calls() {
     make_directory("C:\\NEWDIR");
     create_file("C:\\EXTRA.TXT");
     if (made == 0) return;
+    // In place, a rename needs no new entry.
+    rename_entry(numbered("C:\\", 'F', 1), "C:\\RENAMED.TXT");
     delete_entry(numbered("C:\\", 'F', 0));
     make_directory("C:\\NEWDIR");
     create_file(numbered("C:\\", 'F', 0));
     // A subdirectory takes another cluster whenever its entries fill one.
     fill("C:\\NEWDIR\\", 'G', 100);
+    rename_entry("C:\\NEWDIR\\G000.TXT", "C:\\MOVED.TXT");
     make_directory("C:\\NEWDIR\\SUB");
     create_file("C:\\SUB\\LAST.TXT");
 }

@@ -1,4 +1,4 @@
-// format_text / format_string: %d of 16-bit values, %s, %%, and never a byte past `size`.
+// format_text: %d of 16-bit values, %s, %%, and never a byte past `size`.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -8,6 +8,15 @@
 #include "platform/dos.h"
 
 namespace {
+
+// format_text with its arguments given here.
+int format_string(char *buffer, size_t size, const char *format, ...) {
+    va_list args;
+    va_start(args, format);
+    int n = format_text(buffer, size, format, args);
+    va_end(args);
+    return n;
+}
 
 struct decimal_case {
     int16_t value;
@@ -19,7 +28,7 @@ const decimal_case decimal_cases[] = {
     {7, "7"},           {10, "10"},         {999, "999"}, {32767, "32767"},
 };
 
-TEST(format_string, decimal_of_16_bit_values) {
+TEST(format_text, decimal_of_16_bit_values) {
     for (const decimal_case &c : decimal_cases) {
         char buffer[16];
         int n = format_string(buffer, sizeof buffer, "[%d]", c.value);
@@ -43,7 +52,7 @@ TEST(format_text, strings_decimals_and_percent_signs) {
         std::string got;
         const char *expected;
     } cases[] = {
-        {formatted("MS-DOS ver.%d.%d\n", 5, 0), "MS-DOS ver.5.0\n"},
+        {formatted("ver.%d.%d\n", 5, 0), "ver.5.0\n"},
         {formatted("%s found at %s", "RUVIN120.SYS", "C:\\RUV"), "RUVIN120.SYS found at C:\\RUV"},
         {formatted("%s%s|%s", "", "a", ""), "a|"},
         {formatted("%s", "100% done %d %s"), "100% done %d %s"}, // an argument is no format
@@ -58,7 +67,7 @@ TEST(format_text, strings_decimals_and_percent_signs) {
 }
 
 // Each size from 0 up to past the full length, with guard bytes behind the buffer.
-TEST(format_string, never_writes_past_size) {
+TEST(format_text, never_writes_past_size) {
     const std::string full = "DEVICE=C:\\RUV\\RUVIN120.SYS /P:-32768%";
     const size_t guard = 8;
     for (size_t size = 0; size <= full.size() + 2; size++) {

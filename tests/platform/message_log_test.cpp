@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "child_run.h"
+#include "installer_texts.h"
 #include "installer/message_log.h"
 #include "platform/dos.h"
+#include "sim_machine.h"
 
 namespace {
 
@@ -73,10 +75,10 @@ const show_case show_cases[] = {
     {"nothing_logged", [] {}, ""},
     {"operating_system_line",
      [] {
-         log_line("\n\tOperating System: ");
-         log_line("MS-DOS ver.%d.%d\n", 5, 0);
+         log_line(TEXT_OS_LABEL);
+         log_line(DOS_ROWS[0].system_line, 5, 0);
      },
-     "\r\n\tOperating System: MS-DOS ver.5.0\r\n"},
+     installer_texts::dos(TEXT_OS_LABEL + installer_texts::system_line(5, 0))},
     {"percent_written_unchanged",
      [] {
          log_line("%s", "100% done %d %s\n");
@@ -120,6 +122,37 @@ TEST_P(show_messages_out, writes_the_slots_with_crlf) {
 INSTANTIATE_TEST_SUITE_P(, show_messages_out, testing::ValuesIn(show_cases),
                          [](const testing::TestParamInfo<show_case> &info) {
                              return std::string(info.param.name);
+                         });
+
+// A block of standard output that DOS fails to write is lost; the blocks after it are written.
+class failed_block : public message_log,
+                     public testing::WithParamInterface<sim_options::write_fault_kind> {};
+
+TEST_P(failed_block, loses_that_block_only) {
+    run_result r = run_in_child([&] {
+        sim_options options;
+        options.drive_c = ".";
+        options.fail_call = sim_call_count() + 1; // the first block written
+        options.write_fault = GetParam();
+        sim_configure(options);
+        for (int i = 0; i < 30; i++)
+            log_line("%s line %d\n", std::string(70, (char)('A' + i)).c_str(), i);
+        show_messages();
+        end_process(0);
+    });
+    std::string full = numbered_output();
+    ASSERT_GT(full.size(), 1024u);
+    size_t kept = GetParam() == sim_options::NOTHING ? 0 : 256;
+    EXPECT_EQ(r.out, full.substr(0, kept) + full.substr(512));
+}
+
+INSTANTIATE_TEST_SUITE_P(, failed_block,
+                         testing::Values(sim_options::DISK_FILLS, sim_options::NOTHING,
+                                         sim_options::PART),
+                         [](const testing::TestParamInfo<sim_options::write_fault_kind> &info) {
+                             return std::string(info.param == sim_options::DISK_FILLS ? "disk_fills"
+                                                : info.param == sim_options::NOTHING  ? "nothing"
+                                                                                      : "part");
                          });
 
 TEST_F(message_log, fail_install_shows_the_log_and_ends_with_1) {

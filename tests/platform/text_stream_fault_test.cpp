@@ -71,6 +71,7 @@ struct write_fault_case {
     int fail_after_open; // the fault on the nth counted call after the open (0: none)
     int puts_result;
     size_t kept; // bytes of the text on the disk afterwards, or SOME
+    sim_options::write_fault_kind how = sim_options::DISK_FILLS; // a failed write
 };
 
 void PrintTo(const write_fault_case &c, std::ostream *os) {
@@ -96,7 +97,11 @@ const write_fault_case write_fault_cases[] = {
     {"disk_full_in_the_last_block", big_text, 700, 0, 0, 700},
     {"fault_on_the_write_at_close", small_text, -1, 1, 0, SOME},
     {"fault_on_the_write_in_puts", big_text, -1, 1, -1, SOME},
-    {"fault_on_the_close", small_text, -1, 2, 0, small_bytes.size()},
+    {"write_fault_at_close_nothing_written", small_text, -1, 1, 0, 0, sim_options::NOTHING},
+    {"write_fault_at_close_after_half", small_text, -1, 1, 0, small_bytes.size() / 2,
+     sim_options::PART},
+    // The directory entry keeps the size the file had when it was opened: none of it is left.
+    {"fault_on_the_close", small_text, -1, 2, 0, 0},
 };
 
 class stream_write_fault : public model_test,
@@ -108,6 +113,7 @@ TEST_P(stream_write_fault, is_reported) {
     sim_options options;
     options.disk_free = c.disk_free;
     options.cluster_size = 1; // a drive that can be filled to any byte
+    options.write_fault = c.how;
     if (c.fail_after_open) {
         text_stream *dry = stream_open("c:\\out.txt", "w");
         ASSERT_NE(dry, nullptr);

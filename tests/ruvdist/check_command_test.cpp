@@ -322,6 +322,26 @@ const check_row ROWS[] = {
      {"warning: RUVLOGO.BMP: width 301: the installer reads the rows without the standard "
       "padding, so it or other programs show them shifted (use a width that is a multiple of "
       "8)"}},
+    // The standard layout pads rows to 4 bytes: a width that leaves 6 by 8 shears, 7 does not
+    // (the installer draws its fill nibble as one more column).
+    {"logo_width_6_past_a_multiple_of_8_shears",
+     {"RUVLOGO.BMP"},
+     two_squares("302x20", "#0000FF"),
+     0,
+     {"warning: RUVLOGO.BMP: width 302: the installer reads the rows without the standard "
+      "padding, so it or other programs show them shifted (use a width that is a multiple of "
+      "8)"}},
+    {"logo_width_7_past_a_multiple_of_8_does_not",
+     {"RUVLOGO.BMP"},
+     two_squares("303x20", "#0000FF"),
+     0,
+     {}},
+    // A byte within 8 of what the screen shows counts as shown as meant: 08h does, 09h not.
+    {"logo_palette_bytes_8_and_9_off",
+     {"RUVLOGO.BMP"},
+     two_squares("64x32", "#0000FF", "#080808", "#090000"),
+     0,
+     {"warning: RUVLOGO.BMP: palette entry 0, bytes 09 00 00, shows on the screen as 00 00 00"}},
     {"logo_colours_change",
      {"RUVLOGO.BMP"},
      two_squares("64x32", "#0000AA", "#FFFFFF", "#F8F8F8"),

@@ -99,6 +99,22 @@ const colour_case COLOUR_CASES[] = {
      2,
      {"moved: #202020 to #555555, 2813 pixels"},
      {"merged"}},
+    // Flat colours at least 24 apart are told apart (a dark disc of 101010h on black is 27
+    // away): a disc of 180000h, exactly 24 away, keeps an entry; one of 170000h is the black.
+    {"a_disc_24_from_the_background_keeps_an_entry",
+     {"-size", "100x80", "xc:black", "+antialias", "-fill", "#180000", "-draw",
+      "circle 50,40 50,10"},
+     {{50, 40, 0x550000}, {2, 2, 0x000000}},
+     2,
+     {"moved: #180000 to #550000, 2917 pixels"},
+     {"merged"}},
+    {"a_disc_23_from_the_background_is_the_background",
+     {"-size", "100x80", "xc:black", "+antialias", "-fill", "#170000", "-draw",
+      "circle 50,40 50,10"},
+     {{50, 40, 0x000000}, {2, 2, 0x000000}},
+     1,
+     {"moved: #170000 to #000000, 2917 pixels"},
+     {"merged"}},
     {"grey_and_silver_merge_when_no_entry_is_free",
      blocks(with(common_16(), 0x404040)),
      {{75, 25, 0xAAAAAA}, {85, 25, 0xAAAAAA}, {165, 25, 0x555555}},
@@ -125,8 +141,8 @@ TEST_P(screen_colours, show_as_a_person_tells_them_apart) {
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<std::string> lines = lines_of(r.out);
     ASSERT_FALSE(lines.empty());
-    EXPECT_NE(lines[0].find(", " + std::to_string(c.entries) + " palette entries used,"),
-              std::string::npos)
+    std::string used = c.entries == 1 ? " palette entry used," : " palette entries used,";
+    EXPECT_NE(lines[0].find(", " + std::to_string(c.entries) + used), std::string::npos)
         << lines[0];
     for (const std::string &line : c.lines)
         EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
@@ -233,6 +249,154 @@ TEST(logo_colours, dither_follows_a_grey_ramp) {
     }
 }
 
+// A flat red between the showable reds, dithered, shows only the showable colours around its own
+// (red AAh or FFh, green and blue 00h or 55h): beside purples, as a mix that gives the red
+// drawn; among 14 colours of other hues, which leave no entry free, as the one red entry.
+struct hue_case {
+    const char *name;
+    std::vector<std::string> drawing; // convert's arguments before the output
+    int x0, y0, x1, y1;               // the red area
+    bool mixed;                       // the area's mean is the red drawn
+};
+void PrintTo(const hue_case &c, std::ostream *out) {
+    *out << c.name;
+}
+
+const hue_case HUE_CASES[] = {
+    {"beside_purples",
+     {"-size", "40x40", "xc:black", "+antialias", "-fill", "#DC1E1E", "-draw",
+      "rectangle 8,8 31,31", "-fill", "#AA00AA", "-draw", "rectangle 0,0 5,5", "-fill", "#550055",
+      "-draw", "rectangle 34,0 39,5"},
+     8,
+     8,
+     31,
+     31,
+     true},
+    {"with_no_entry_free",
+     blocks({0xDC1E1E, 0xFF00AA, 0xFFAA00, 0x550000, 0xAA00AA, 0x00AA00, 0x0000AA, 0x00AAAA,
+             0xAAAA00, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFFFF55, 0xFFFFFF, 0xAAAAAA}),
+     0, 10, 9, 39, false},
+};
+
+class dither_hue : public testing::TestWithParam<hue_case> {};
+
+TEST_P(dither_hue, keeps_a_flat_colour_in_its_own_hue) {
+    const hue_case &c = GetParam();
+    temp_dir dir;
+    std::vector<std::string> args = c.drawing;
+    args.push_back("PNG24:" + dir / "in.png");
+    convert(args);
+    run_result r = run_ruvdist({"logo", dir / "in.png", dir / "l.bmp", "--dither"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    bmp_pixels b = decode_bmp(read_file(dir / "l.bmp"));
+    long sum[3] = {0, 0, 0}, pixels = 0;
+    for (int y = c.y0; y <= c.y1; y++)
+        for (int x = c.x0; x <= c.x1; x++) {
+            uint32_t shown = b.shown(x, y);
+            uint32_t red = shown >> 16, green = shown >> 8 & 0xFF, blue = shown & 0xFF;
+            ASSERT_TRUE((red == 0xAA || red == 0xFF) && green <= 0x55 && blue <= 0x55)
+                << std::hex << shown << " at " << std::dec << x << ", " << y;
+            sum[0] += red, sum[1] += green, sum[2] += blue, pixels++;
+        }
+    if (!c.mixed) return;
+    EXPECT_NEAR((double)sum[0] / pixels, 0xDC, 3);
+    EXPECT_NEAR((double)sum[1] / pixels, 0x1E, 3);
+    EXPECT_NEAR((double)sum[2] / pixels, 0x1E, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(, dither_hue, testing::ValuesIn(HUE_CASES),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A drawing in 17 colours that the screen shows exactly: --dither changes nothing, also for the
+// colour left without an entry, which takes the entry nearest to it.
+TEST(logo_colours, dither_leaves_showable_colours_as_they_are) {
+    temp_dir dir;
+    std::vector<std::string> args =
+        blocks(with({std::begin(SHOWABLE_15), std::end(SHOWABLE_15)}, 0x00AA55));
+    args.push_back("PNG24:" + dir / "in.png");
+    convert(args);
+    run_result plain = run_ruvdist({"logo", dir / "in.png", dir / "plain.bmp"});
+    run_result dithered = run_ruvdist({"logo", dir / "in.png", dir / "dithered.bmp", "--dither"});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    ASSERT_EQ(dithered.status, 0) << dithered.err;
+    EXPECT_NE(plain.out.find("merged: "), std::string::npos) << plain.out;
+    EXPECT_TRUE(read_file(dir / "plain.bmp") == read_file(dir / "dithered.bmp"));
+}
+
+// 570000h lies just past 550000h: the entry AA0000h is added for it, but with 64 pixels the
+// error never reaches it, so it is dropped again and not reported as used.
+TEST(logo_colours, dither_reports_only_the_entries_that_pixels_take) {
+    temp_dir dir;
+    convert({"-size", "8x8", "xc:#570000", "PNG24:" + dir / "in.png"});
+    run_result r =
+        run_ruvdist({"logo", dir / "in.png", dir / "l.bmp", "--dither", "--background", "#000000"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("l.bmp: 8x8, 2 palette entries used,"), std::string::npos) << r.out;
+    bmp_pixels b = decode_bmp(read_file(dir / "l.bmp"));
+    EXPECT_EQ(shown_entries(b), std::set<uint32_t>{0x550000});
+}
+
+// ImageMagick's granite: every pixel lies nearest to AAAAAAh. Dithered, it gets the greys
+// around it, and only greys, and shows its lightness.
+TEST(logo_colours, dither_gives_a_grey_texture_the_greys_around_it) {
+    temp_dir dir;
+    convert({"granite:", "PNG24:" + dir / "in.png"});
+    rgb_pixels in = read_picture(dir / "in.png");
+    run_result r = run_ruvdist({"logo", dir / "in.png", dir / "l.bmp", "--dither"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    bmp_pixels b = decode_bmp(read_file(dir / "l.bmp"));
+    std::set<uint32_t> shown = shown_entries(b);
+    EXPECT_GE(shown.size(), 3u);
+    // Every entry it reports is one that pixels take.
+    EXPECT_NE(r.out.find(", " + std::to_string(shown.size()) + " palette entries used,"),
+              std::string::npos)
+        << r.out;
+    for (uint32_t c : shown)
+        EXPECT_TRUE(c >> 16 == (c >> 8 & 0xFF) && c >> 16 == (c & 0xFF)) << std::hex << c;
+    long drawn = 0, seen = 0;
+    for (int y = 0; y < in.height; y++)
+        for (int x = 0; x < in.width; x++)
+            drawn += (long)(in.at(x, y) & 0xFF), seen += (long)(b.shown(x, y) & 0xFF);
+    EXPECT_NEAR((double)seen / drawn, 1.0, 0.01);
+}
+
+// Floyd-Steinberg error diffusion as the textbook has it, for a grey picture between black and
+// 555555h: each pixel's error in sixteenths, 7 to the right, 3, 5 and 1 to the row below; what
+// would go beyond the picture is lost.
+std::vector<uint32_t> floyd_steinberg(const rgb_pixels &in) {
+    std::vector<int> carried((size_t)(in.width + 2) * (in.height + 1), 0);
+    auto at = [&](int x, int y) -> int & { return carried[(size_t)y * (in.width + 2) + x + 1]; };
+    std::vector<uint32_t> out;
+    for (int y = 0; y < in.height; y++)
+        for (int x = 0; x < in.width; x++) {
+            int grey = std::clamp((int)(in.at(x, y) & 0xFF) + at(x, y) / 16, 0, 0x55);
+            int shown = grey * 2 > 0x55 ? 0x55 : 0;
+            int error = grey - shown;
+            if (x + 1 < in.width) at(x + 1, y) += 7 * error;
+            at(x - 1, y + 1) += 3 * error;
+            at(x, y + 1) += 5 * error;
+            if (x + 1 < in.width) at(x + 1, y + 1) += error;
+            out.push_back((uint32_t)shown * 0x010101);
+        }
+    return out;
+}
+
+TEST(logo_colours, dither_is_floyd_steinberg) {
+    temp_dir dir;
+    convert(
+        {"-size", "16x64", "gradient:#4B4B4B-#0A0A0A", "-rotate", "90", "PNG24:" + dir / "in.png"});
+    rgb_pixels in = read_picture(dir / "in.png");
+    ASSERT_EQ(in.width, 64);
+    run_result r =
+        run_ruvdist({"logo", dir / "in.png", dir / "l.bmp", "--dither", "--background", "#000000"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    bmp_pixels b = decode_bmp(read_file(dir / "l.bmp"));
+    std::vector<uint32_t> want = floyd_steinberg(in);
+    for (int y = 0; y < in.height; y++)
+        for (int x = 0; x < in.width; x++)
+            ASSERT_EQ(b.shown(x, y), want[(size_t)y * in.width + x]) << x << ", " << y;
+}
+
 // The same drawing in every form a PNG can take: the same bitmap. 16-bit samples scaled right
 // (5555h is 55h, so the drawing's showable greys come through exactly).
 struct png_form {
@@ -298,6 +462,25 @@ TEST(logo_colours, background_names_entry_0) {
     EXPECT_NE(border.out.find("background: entry 0, #FFFFFF, also around and above the picture\n"),
               std::string::npos)
         << border.out;
+}
+
+// The border's pixels vote for the background from alpha 128 on: white at 128 (28 of the border's
+// 44 pixels) outvotes the two opaque blue columns, at 127 it has no say.
+TEST(logo_colours, a_border_pixel_has_its_say_from_alpha_128) {
+    for (const auto &[alpha, background] :
+         {std::pair<const char *, const char *>{"80", "#FFFFFF"}, {"7F", "#0000AA"}}) {
+        temp_dir dir;
+        convert({"-size", "16x8", std::string("xc:#FFFFFF") + alpha, "+antialias", "-fill",
+                 "#0000AA", "-draw", "line 0,0 0,7", "-draw", "line 15,0 15,7",
+                 "PNG32:" + dir / "in.png"});
+        run_result r = run_ruvdist({"logo", dir / "in.png", dir / "l.bmp"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("background: entry 0, " + std::string(background) +
+                             ", also around and above the picture\n"),
+                  std::string::npos)
+            << "alpha " << alpha << ":\n"
+            << r.out;
+    }
 }
 
 TEST(logo_colours, a_background_that_is_no_colour_is_a_bad_command_line) {

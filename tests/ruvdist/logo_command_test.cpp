@@ -315,18 +315,70 @@ INSTANTIATE_TEST_SUITE_P(
                       "in all: 1 of 6 pixels moved, none by more than 7 in a channel (of 255)"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
+struct bad_command_line {
+    std::vector<std::string> args;
+    const char *says; // the line on standard error
+};
+
 TEST(logo, a_bad_command_line_gives_status_2) {
-    for (std::vector<std::string> args : {std::vector<std::string>{"logo"},
-                                          {"logo", "a.png"},
-                                          {"logo", "a.png", "b.bmp", "c"},
-                                          {"logo", "a.png", "b.bmp", "--preview"},
-                                          {"logo", "a.png", "b.bmp", "--size", "1"},
-                                          {},
-                                          {"draw"}}) {
-        run_result r = run_ruvdist(args);
+    const bad_command_line BAD[] = {
+        {{"logo"},
+         "logo needs a picture, and at most a bitmap: ruvdist logo IN.png [OUT.bmp] (see ruvdist "
+         "logo --help)"},
+        {{"logo", "a.png", "b.bmp", "c"},
+         "logo needs a picture, and at most a bitmap: ruvdist logo IN.png [OUT.bmp] (see ruvdist "
+         "logo --help)"},
+        {{"logo", "a.png", "b.bmp", "--preview"}, "--preview needs a file name"},
+        {{"logo", "a.png", "b.bmp", "--size", "1"},
+         "unknown option '--size' for logo (see ruvdist logo --help)"},
+        {{"logo", "-x", "a.png", "b.bmp"},
+         "unknown option '-x' for logo (see ruvdist logo --help)"},
+        {{"logo", "a.png", "b.bmp", "--Force"},
+         "unknown option '--Force' for logo (see ruvdist logo --help)"},
+        {{}, "a command is needed: logo, check or floppy (see --help)"},
+        {{"draw"}, "unknown command 'draw' (see --help)"},
+    };
+    for (const bad_command_line &bad : BAD) {
+        temp_dir dir;
+        run_result r = run_ruvdist(bad.args, dir.path());
         EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(lines_of(r.err).size(), 1u) << r.err;
-        EXPECT_EQ(r.err.rfind("ruvdist: ", 0), 0u) << r.err;
+        EXPECT_EQ(r.err, "ruvdist: " + std::string(bad.says) + "\n");
+        EXPECT_TRUE(list_dir(dir.path()).empty());
+    }
+}
+
+TEST(logo, help_lists_the_options_and_the_exit_status) {
+    for (const char *help : {"--help", "-h"}) {
+        temp_dir dir;
+        run_result r = run_ruvdist({"logo", "in.png", help}, dir.path());
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out.rfind("usage: ruvdist logo IN.png [OUT.bmp] [--dither]", 0), 0u) << r.out;
+        for (const char *item :
+             {"\n  --dither  ", "\n  --background #RRGGBB  ", "\n  --preview SCREEN.png  ",
+              "\n  --force  ", "\n  -h, --help  ", "default: RUVLOGO.BMP", "\nexit status: 0 ",
+              "; 1 refused", "; 2 a bad command line, or the machine failed"})
+            EXPECT_NE(r.out.find(item), std::string::npos) << item << " in\n" << r.out;
+        EXPECT_TRUE(list_dir(dir.path()).empty());
+    }
+}
+
+// Without a name the bitmap is RUVLOGO.BMP in the current folder; another name must end in
+// .BMP (any case) unless --force; after "--" a name may begin with "-".
+TEST(logo, the_bitmap_is_ruvlogo_bmp_unless_named_otherwise) {
+    temp_dir dir;
+    convert({"-size", "8x2", "xc:#0000AA", "PNG24:" + dir / "-in.png"});
+    run_result r = run_ruvdist({"logo", "--", "-in.png"}, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("RUVLOGO.BMP: 8x2, 1 palette entry used, from -in.png (8x2)\n", 0), 0u)
+        << r.out;
+    std::string bitmap = read_file(dir / "RUVLOGO.BMP");
+    for (const char *name : {"logo.Bmp", "logo.png"}) {
+        std::vector<std::string> args = {"logo", "./-in.png", name};
+        if (std::string(name) == "logo.png") args.push_back("--force");
+        r = run_ruvdist(args, dir.path());
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(read_file(dir / name) == bitmap) << name;
     }
 }
 

@@ -63,6 +63,7 @@ struct refusal_case {
     const char *named;             // the path that the line names
     const char *says;              // what it says of it
     const char *tmpdir = nullptr;  // TMPDIR for the run
+    int status = 1;                // 2: the machine failed, not the input
 };
 void PrintTo(const refusal_case &c, std::ostream *out) {
     *out << c.name;
@@ -170,7 +171,14 @@ const refusal_case REFUSALS[] = {
      {"in.png", "out.bmp", "--preview", "s.png"},
      "s.png",
      "no preview can be made, for want of a scratch folder (TMPDIR /nonexistent/ruvdist",
-     "/nonexistent/ruvdist"},
+     "/nonexistent/ruvdist",
+     2},
+    {"a_bitmap_not_named_bmp",
+     nothing,
+     {"in.png", "out.png"},
+     "out.png",
+     "not a .BMP name; the installer reads only RUVLOGO.BMP (--force writes the bitmap under "
+     "this name all the same)"},
 };
 
 class logo_refusal : public testing::TestWithParam<refusal_case> {};
@@ -185,7 +193,7 @@ TEST_P(logo_refusal, is_one_line_and_changes_nothing) {
     if (c.tmpdir) argv.insert(argv.begin(), {"env", std::string("TMPDIR=") + c.tmpdir});
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     run_result r = run_program(argv, dir.path());
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(lines_of(r.err).size(), 1u) << r.err;
     EXPECT_EQ(r.err.rfind("ruvdist: " + std::string(c.named) + ": ", 0), 0u) << r.err;

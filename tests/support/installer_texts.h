@@ -4,6 +4,8 @@
 #include <string>
 
 #include "installer/texts.h"
+#include "target/dos_rows.h"
+#include "target/driver_names.h"
 
 namespace installer_texts {
 
@@ -36,8 +38,24 @@ inline std::string filled(const std::string &format, std::initializer_list<std::
 
 // ---- Standard output ----
 
-// The system lines that follow "Operating System: "; none for a version without a family.
-const std::string MSDOS_5 = "MS-DOS ver.5.0\n";
+// The system line that follows "Operating System: " for a DOS version: the line of the first row
+// of target/dos_rows.def whose majors hold the version and whose minor is the version's or any,
+// with the version filled in; "" for a row without one.
+inline std::string system_line(int major, int minor) {
+    for (const dos_version_row &row : DOS_ROWS) {
+        if (major < row.first_major || major > row.last_major) continue;
+        if (row.minor != DOS_ANY_MINOR && row.minor != minor) continue;
+        if (!row.system_line) return "";
+        return filled(row.system_line, {std::to_string(major), std::to_string(minor)});
+    }
+    return "";
+}
+// "M.m" as install-sim's --dos-version takes it.
+inline std::string system_line(const std::string &version) {
+    size_t dot = version.find('.');
+    return system_line(std::stoi(version.substr(0, dot)), std::stoi(version.substr(dot + 1)));
+}
+const std::string MSDOS_5 = system_line(5, 0);
 const std::string NO_SYSTEM_LINE = "";
 
 // Standard output up to and including the operating-system line.
@@ -53,6 +71,11 @@ inline std::string until_copying(const std::string &system, const std::string &c
 const std::string COMPLETION_LINE = dos(TEXT_COMPLETED);
 inline std::string completed(const std::string &system, const std::string &capacity = "120") {
     return until_copying(system, capacity) + COMPLETION_LINE;
+}
+// The search pattern for a family code ("5m"; "xx", the template's, for none).
+inline std::string driver_pattern(const std::string &family) {
+    std::string pattern = DRIVER_TEMPLATE;
+    return pattern.replace(OS_FAMILY_POS, family.size(), family);
 }
 inline std::string not_found_line(const std::string &pattern) {
     return dos(filled(TEXT_NOT_FOUND, {pattern}));
@@ -79,11 +102,6 @@ inline std::string read_infile(const std::string &name) {
 inline std::string write_outfile(const std::string &path) {
     return filled(TEXT_WRITE_OUTFILE, {path});
 }
-// After the error line of a copy back that failed once CONFIG.SYS was emptied: ~TMP.SYS holds
-// the new file; or, when the new file begins with a SHARE line that ~TMP.SYS lacks, the new file
-// is that line and then ~TMP.SYS.
-const std::string TEMP_KEPT_LINE = dos(TEXT_TEMP_KEPT);
-const std::string TEMP_KEPT_WITHOUT_SHARE_LINE = dos(TEXT_TEMP_KEPT_WITHOUT_SHARE);
 
 // ---- Drive C ----
 
@@ -109,6 +127,6 @@ const std::string UNTIL_OS = until_os(MSDOS_5);
 const std::string UNTIL_CAPACITY = until_capacity(MSDOS_5);
 const std::string UNTIL_COPYING = until_copying(MSDOS_5);
 const std::string COMPLETED = completed(MSDOS_5);
-const std::string NOT_FOUND_LINE = not_found_line("qz5m????.sys");
+const std::string NOT_FOUND_LINE = not_found_line(driver_pattern("5m"));
 
 } // namespace installer_texts

@@ -1,7 +1,9 @@
-// The rows of the installer's version decision (target/dos_rows.def) as the tests read them.
+// The rows of the installer's version decision (target/dos_rows.h) as the tests read them.
 #pragma once
 #include <string>
 #include <vector>
+
+#include "target/dos_rows.h"
 
 struct version_row {
     std::string label;  // as ruvdist check shows the row
@@ -10,10 +12,12 @@ struct version_row {
 };
 
 inline const std::vector<version_row> &version_rows() {
-    static const std::vector<version_row> rows = {
-#define DOS_ROW(first, last, minor, family, letter, line, label, major, shown_minor)               \
-    {label, std::string{family, letter}, major, shown_minor},
-#include "target/dos_rows.def"
-    };
+    static const std::vector<version_row> rows = [] {
+        std::vector<version_row> all;
+        for (const dos_version_row &row : DOS_ROWS)
+            all.push_back(
+                {row.label, std::string{row.family, row.letter}, row.check_major, row.check_minor});
+        return all;
+    }();
     return rows;
 }

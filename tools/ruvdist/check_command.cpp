@@ -264,7 +264,7 @@ int check_command(const std::vector<std::string> &args) {
         r.config_sys = options.config_sys;
         requests.push_back(r);
     }
-    std::vector<model_outcome> runs = run_on_model(requests);
+    std::vector<model_outcome> runs = run_on_model(requests, true);
     check_report report;
     report.source = options.dist;
     report.image = dist.image;

@@ -3,13 +3,17 @@
 #include <cstdio>
 
 #include "installer/texts.h"
+#include "target/dos_rows.h"
+#include "target/driver_names.h"
 
 const std::vector<dos_row> &dos_rows() {
-    static const std::vector<dos_row> rows = {
-#define DOS_ROW(first, last, minor, family, letter, line, label, shown_major, shown_minor)         \
-    {label, shown_major, shown_minor, std::string{family, letter}},
-#include "target/dos_rows.def"
-    };
+    static const std::vector<dos_row> rows = [] {
+        std::vector<dos_row> all;
+        for (const dos_version_row &row : DOS_ROWS)
+            all.push_back(
+                {row.label, row.check_major, row.check_minor, std::string{row.family, row.letter}});
+        return all;
+    }();
     return rows;
 }
 
@@ -39,30 +43,42 @@ const driver_family *family_of(const std::string &code) {
     return nullptr;
 }
 
+// The parts of the installer's name templates (target/driver_names.h), in DOS's upper case.
+static const std::string DRIVER = upper(DRIVER_TEMPLATE);
+static const std::string COMPANION = upper(COMPANION_TEMPLATE);
+static const std::string DRIVER_PREFIX = DRIVER.substr(0, OS_FAMILY_POS);                // QZ
+static const std::string DRIVER_EXTENSION = DRIVER.substr(DRIVER.find('.'));             // .SYS
+static const std::string COMPANION_PREFIX = COMPANION.substr(0, COMPANION_CAPACITY_POS); // RUVIN
+static const std::string COMPANION_END =
+    COMPANION.substr(COMPANION_CAPACITY_POS + CAPACITY_LENGTH); // .COM
+
 bool driver_shaped(const std::string &name) {
     size_t dot = name.find('.');
-    return dot != std::string::npos && dot >= 4 && upper(name.substr(0, 2)) == "QZ" &&
-           upper(name.substr(dot)) == ".SYS";
+    return dot != std::string::npos && dot >= CAPACITY_POS &&
+           upper(name.substr(0, DRIVER_PREFIX.size())) == DRIVER_PREFIX &&
+           upper(name.substr(dot)) == DRIVER_EXTENSION;
 }
 
 bool full_driver_name(const std::string &name) {
-    return driver_shaped(name) && name.find('.') == 8;
+    return driver_shaped(name) && name.find('.') == DRIVER_BASE_LENGTH;
 }
 
 std::string family_code(const std::string &name) {
-    return lower(name.substr(2, 2));
+    return lower(name.substr(OS_FAMILY_POS, OS_LETTER_POS - OS_FAMILY_POS + 1));
 }
 
 std::string capacity_of(const std::string &driver) {
-    return driver.substr(4, 3);
+    return driver.substr(CAPACITY_POS, CAPACITY_LENGTH);
 }
 
 std::string companion_of(const std::string &driver) {
-    return "RUVIN" + upper(capacity_of(driver)) + ".COM";
+    return COMPANION_PREFIX + upper(capacity_of(driver)) + COMPANION_END;
 }
 
 std::string driver_pattern(const std::string &code) {
-    return "QZ" + upper(code) + "????.SYS";
+    std::string pattern = DRIVER;
+    pattern.replace(OS_FAMILY_POS, code.size(), upper(code));
+    return pattern;
 }
 
 std::string not_found_line(const std::string &code) {

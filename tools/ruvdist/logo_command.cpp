@@ -1,19 +1,20 @@
-// ruvdist logo IN.png OUT.bmp [--dither] [--background #RRGGBB] [--preview SCREEN.png]: a
-// picture into the logo bitmap. The 16 palette entries are colours that the screen shows
-// exactly (logo_palette); entry 0 is the picture's background, which the screen also shows around
-// and above the picture; the width is filled up to a multiple of 8 with the background, so that
-// the file is a standard BMP whose rows the installer reads alike.
+// ruvdist logo IN.png [OUT.bmp] [--dither] [--background #RRGGBB] [--preview SCREEN.png]
+// [--force]: a picture into the logo bitmap. The 16 palette entries are colours that the screen
+// shows exactly (logo_palette); entry 0 is the picture's background, which the screen also shows
+// around and above the picture; the width is filled up to a multiple of 8 with the background, so
+// that the file is a standard BMP whose rows the installer reads alike.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <sys/stat.h>
 
 #include "commands.h"
+#include "host/host_files.h"
 #include "distribution.h"
 #include "host_paths.h"
+#include "installer_rules.h"
 #include "logo_bmp.h"
 #include "logo_palette.h"
 #include "model_runs.h"
@@ -21,7 +22,27 @@
 
 namespace {
 
-enum : int { REPORTED_LINES = 8 };
+enum : int {
+    REPORTED_LINES = 8,
+    SCREENSHOT_LIMIT = 4 << 20, // a PNG of 640x480 pixels, 8 bits a sample, takes far less
+};
+
+const char LOGO_HELP[] =
+    "usage: ruvdist logo IN.png [OUT.bmp] [--dither] [--background #RRGGBB]\n"
+    "                    [--preview SCREEN.png] [--force]\n"
+    "A PNG of at most 640x479 (of 640x480 the bottom row is dropped) into the logo bitmap that\n"
+    "the installer shows, OUT.bmp (default: RUVLOGO.BMP in the current folder), and a report of\n"
+    "what the screen shows otherwise than drawn.\n"
+    "  --dither              spread each pixel's difference over its neighbours (Floyd-Steinberg\n"
+    "                        error diffusion), for photos, gradients and textures\n"
+    "  --background #RRGGBB  entry 0, shown around and above the picture: the showable colour\n"
+    "                        nearest to this one (default: what most of the border shows)\n"
+    "  --preview SCREEN.png  also the screen as the installer leaves it, through the PC model\n"
+    "  --force               write the bitmap under a name that does not end in .BMP\n"
+    "  -h, --help            this text\n"
+    "exit status: 0 written; 1 refused, nothing written (a picture or an output that cannot be\n"
+    "used, a name that is not .BMP); 2 a bad command line, or the machine failed (an output or\n"
+    "a scratch file under TMPDIR that cannot be written whole; an output is replaced only whole)\n";
 
 // "1 palette entry", "2 palette entries".
 std::string counted(long n, const std::string &one, const std::string &many) {
@@ -148,28 +169,77 @@ void report_outcome(const std::vector<rgb> &pixels, const std::vector<uint8_t> &
                     all.c_str(), most);
 }
 
-int write_preview(scratch_dir &dist, const std::string &bmp, const std::string &screenshot) {
-    std::ofstream(dist.path() + "/RUVLOGO.BMP", std::ios::binary) << bmp;
+std::string tmpdir_text() {
+    const char *tmpdir = std::getenv("TMPDIR");
+    return std::string("TMPDIR ") + (tmpdir && *tmpdir ? tmpdir : "not set");
+}
+
+// A PNG file that ends as it should: its last chunk IEND, and its pixels can be read.
+bool whole_png(const std::string &path, const std::string &bytes) {
+    static const std::string IEND("\0\0\0\0IEND\xAE\x42\x60\x82", 12);
+    picture screen;
+    std::string problem;
+    return bytes.size() > IEND.size() &&
+           bytes.compare(bytes.size() - IEND.size(), IEND.size(), IEND) == 0 &&
+           read_png(path, LOGO_SCREEN_WIDTH, LOGO_SCREEN_HEIGHT, screen, problem) ==
+               png_outcome::read &&
+           screen.width == LOGO_SCREEN_WIDTH && screen.height == LOGO_SCREEN_HEIGHT;
+}
+
+// The screen that the installer leaves for `bmp`, as a PNG, from the PC model in the scratch
+// folder `dist`: "" or what failed there (one line).
+std::string preview_screen(const scratch_dir &dist, const std::string &bmp, std::string &png) {
+    std::string problem = write_file_whole(dist.path() + "/RUVLOGO.BMP", bmp);
+    if (!problem.empty()) return "RUVLOGO.BMP " + problem;
     model_request request;
     request.dist_dir = dist.path();
-    request.screenshot = screenshot;
-    std::remove(screenshot.c_str());
-    std::vector<model_outcome> runs = run_on_model({request});
-    struct stat st;
-    if (stat(screenshot.c_str(), &st) != 0) {
-        std::string why = runs[0].err;
-        if (!why.empty() && why.back() == '\n') why.pop_back();
-        std::fprintf(stderr, "ruvdist: %s: no preview written (%s)\n", screenshot.c_str(),
-                     why.empty() ? "the PC model wrote nothing" : why.c_str());
-        return 1;
+    // Written when the run ends, after the installer has looked at the folder.
+    request.screenshot = dist.path() + "/screen.png";
+    std::vector<model_outcome> runs;
+    try {
+        runs = run_on_model({request});
+    } catch (const std::exception &e) {
+        return e.what();
     }
-    std::printf("preview: %s, the screen as the installer leaves it\n", screenshot.c_str());
-    return 0;
+    if (read_regular_file(request.screenshot, SCREENSHOT_LIMIT, png).empty() &&
+        whole_png(request.screenshot, png))
+        return "";
+    std::string why = runs[0].err;
+    while (!why.empty() && why.back() == '\n')
+        why.pop_back();
+    if (why.find('\n') != std::string::npos) why = why.substr(why.rfind('\n') + 1);
+    return "the PC model's screen is not there whole" + (why.empty() ? "" : " (" + why + ")");
+}
+
+// The file that an output name stands for: through a symbolic link, the file it names.
+std::string output_file(const std::string &path) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char *target = realpath(path.c_str(), nullptr);
+    if (!target) return path;
+    std::string resolved = target;
+    std::free(target);
+    return resolved;
+}
+
+// Replaces an output whole: "" or one line of what failed, with what is left of it.
+std::string write_output(const std::string &path, const std::string &bytes) {
+    struct stat st;
+    bool existed = stat(path.c_str(), &st) == 0;
+    std::string problem = write_file_whole(output_file(path), bytes);
+    if (problem.empty()) return "";
+    return problem + (existed ? "; the old file is as it was" : "; nothing written");
+}
+
+// A name that ends in .BMP, in any case.
+bool bmp_name(const std::string &path) {
+    std::string base = path.substr(path.find_last_of('/') + 1);
+    return base.size() >= 4 && upper(base.substr(base.size() - 4)) == ".BMP";
 }
 
 struct logo_request {
-    std::string in, out, preview;
-    bool dither = false;
+    std::string in, out = "RUVLOGO.BMP", preview;
+    bool dither = false, force = false;
     bool background_given = false;
     rgb background;
 };
@@ -179,8 +249,15 @@ int make_logo(const logo_request &r) {
         std::fprintf(stderr, "ruvdist: %s: %s\n", path.c_str(), why.c_str());
         return 1;
     };
+    auto machine_failure = [](const std::string &path, const std::string &why) {
+        std::fprintf(stderr, "ruvdist: %s: %s\n", path.c_str(), why.c_str());
+        return 2;
+    };
     std::string problem = output_problem(r.out, {{"the picture", r.in}});
     if (!problem.empty()) return refuse(r.out, problem);
+    if (!r.force && !bmp_name(r.out))
+        return refuse(r.out, "not a .BMP name; the installer reads only RUVLOGO.BMP (--force "
+                             "writes the bitmap under this name all the same)");
     if (!r.preview.empty()) {
         problem = output_problem(r.preview, {{"the picture", r.in}, {"the bitmap", r.out}});
         if (!problem.empty()) return refuse(r.preview, problem);
@@ -205,10 +282,9 @@ int make_logo(const logo_request &r) {
         try {
             preview_dist = std::make_unique<scratch_dir>("ruvdist-preview");
         } catch (const std::exception &e) {
-            const char *tmpdir = std::getenv("TMPDIR");
-            return refuse(r.preview, std::string("no preview can be made, for want of a scratch "
-                                                 "folder (TMPDIR ") +
-                                         (tmpdir ? tmpdir : "not set") + ": " + e.what() + ")");
+            return machine_failure(r.preview, "no preview can be made, for want of a scratch "
+                                              "folder (" +
+                                                  tmpdir_text() + ": " + e.what() + ")");
         }
     }
 
@@ -221,7 +297,7 @@ int make_logo(const logo_request &r) {
 
     std::vector<uint8_t> entry(pixels.size());
     if (r.dither)
-        entry = dithered_entries(pixels, p.width, p.height, palette.entries);
+        entry = dithered_entries(pixels, p.width, p.height, palette);
     else
         for (size_t i = 0; i < pixels.size(); i++)
             entry[i] = palette.entry_of[pixels[i]];
@@ -234,13 +310,17 @@ int make_logo(const logo_request &r) {
     for (size_t i = 0; i < palette.entries.size(); i++)
         bytes[i] = palette_bytes_for(palette.entries[i]);
     std::string bmp = make_logo_bmp(width, p.height, bytes, indices);
-    std::ofstream file(r.out, std::ios::binary | std::ios::trunc);
-    file << bmp;
-    file.close();
-    if (!file) {
-        std::remove(r.out.c_str()); // a bitmap cut short would show half a logo
-        return refuse(r.out, "cannot be written");
+    // The preview first: what cannot be made in the scratch folder leaves every output as it was.
+    std::string screen;
+    if (preview_dist) {
+        problem = preview_screen(*preview_dist, bmp, screen);
+        if (!problem.empty())
+            return machine_failure(r.preview, "no preview can be made in the scratch folder (" +
+                                                  tmpdir_text() + ": " + problem +
+                                                  "); nothing written");
     }
+    problem = write_output(r.out, bmp);
+    if (!problem.empty()) return machine_failure(r.out, problem);
 
     std::printf("%s: %dx%d, %s used, from %s (%dx%d)\n", r.out.c_str(), width, p.height,
                 counted((long)palette.entries.size(), "palette entry", "palette entries").c_str(),
@@ -267,7 +347,14 @@ int make_logo(const logo_request &r) {
         }
         report_moves(moves);
     }
-    int status = preview_dist ? write_preview(*preview_dist, bmp, r.preview) : 0;
+    int status = 0;
+    if (preview_dist) {
+        problem = write_output(r.preview, screen);
+        if (problem.empty())
+            std::printf("preview: %s, the screen as the installer leaves it\n", r.preview.c_str());
+        else
+            status = machine_failure(r.preview, problem);
+    }
     report_outcome(pixels, entry, palette.entries);
     return status;
 }
@@ -277,28 +364,38 @@ int make_logo(const logo_request &r) {
 int logo_command(const std::vector<std::string> &args) {
     logo_request r;
     std::vector<std::string> positional;
+    bool options = true;
     for (size_t i = 0; i < args.size(); i++) {
-        if (args[i] == "--preview") {
+        const std::string &a = args[i];
+        if (!options || a == "-" || a.empty() || a[0] != '-') {
+            positional.push_back(a);
+        } else if (a == "--") {
+            options = false;
+        } else if (a == "--help" || a == "-h") {
+            std::fputs(LOGO_HELP, stdout);
+            return 0;
+        } else if (a == "--preview") {
             if (i + 1 >= args.size()) return usage_error("--preview needs a file name");
             r.preview = args[++i];
             if (r.preview.empty()) return usage_error("--preview needs a file name");
-        } else if (args[i] == "--background") {
+        } else if (a == "--background") {
             if (i + 1 >= args.size() || !parse_colour(args[i + 1], r.background))
                 return usage_error("--background needs a colour as #RRGGBB, such as #0000AA");
             r.background_given = true;
             i++;
-        } else if (args[i] == "--dither") {
+        } else if (a == "--dither") {
             r.dither = true;
-        } else if (args[i].rfind("--", 0) == 0) {
-            return usage_error("unknown option '" + args[i] + "' for logo");
+        } else if (a == "--force") {
+            r.force = true;
         } else {
-            positional.push_back(args[i]);
+            return usage_error("unknown option '" + a + "' for logo (see ruvdist logo --help)");
         }
     }
-    if (positional.size() != 2)
-        return usage_error("logo needs a picture and a bitmap: ruvdist logo IN.png OUT.bmp");
+    if (positional.empty() || positional.size() > 2)
+        return usage_error("logo needs a picture, and at most a bitmap: ruvdist logo IN.png "
+                           "[OUT.bmp] (see ruvdist logo --help)");
     r.in = positional[0];
-    r.out = positional[1];
+    if (positional.size() == 2) r.out = positional[1];
     try {
         return make_logo(r);
     } catch (const std::exception &e) {

@@ -10,6 +10,7 @@ enum : int {
     // black is 27 away); the steps of antialiasing next to a flat colour lie closer.
     APART = 24,
     LLOYD_ROUNDS = 16,
+    LEVEL_STEP = 0x55, // between two levels the screen shows
 };
 
 struct item {
@@ -280,8 +281,143 @@ logo_palette choose_palette(const std::map<rgb, long> &colours, const rgb &backg
     return result;
 }
 
+namespace {
+
+// Where a pixel is dithered: the box of showable colours around its colour, in each channel the
+// level at or below it and the level at or above it (one and the same where the channel shows
+// exactly). A colour that looks grey (nearer than APART to the grey of its lightness) takes the
+// box around that grey, so that a grey texture is dithered in greys, not in the tinted corners
+// that its channels straddle one by one.
+struct cell {
+    int low[3], high[3];
+    rgb centre; // the colour the box is around
+};
+
+cell cell_of(const rgb &c) {
+    uint8_t lightness = (uint8_t)((c.r + c.g + c.b + 1) / 3);
+    rgb grey = {lightness, lightness, lightness};
+    cell k;
+    k.centre = distance2(c, grey) < APART * APART ? grey : c;
+    const int v[3] = {k.centre.r, k.centre.g, k.centre.b};
+    for (int j = 0; j < 3; j++) {
+        k.low[j] = level_value(v[j] / LEVEL_STEP);
+        k.high[j] = level_value((v[j] + LEVEL_STEP - 1) / LEVEL_STEP);
+    }
+    return k;
+}
+
+bool inside(const cell &k, const rgb &c) {
+    const int v[3] = {c.r, c.g, c.b};
+    for (int j = 0; j < 3; j++)
+        if (v[j] < k.low[j] || v[j] > k.high[j]) return false;
+    return true;
+}
+
+bool same_channel(const cell &a, const cell &b, int j) {
+    return a.low[j] == b.low[j] && a.high[j] == b.high[j];
+}
+
+// The corners of its box that a colour shows when it is dithered, each with its share: from the
+// low corner to the high one, raising first the channel that lies nearest its high level (the
+// path through the box along which the colour is a mix of at most four corners).
+void add_corner_shares(const rgb &c, double pixels, std::map<rgb, double> &share) {
+    cell k = cell_of(c);
+    const int v[3] = {k.centre.r, k.centre.g, k.centre.b};
+    double part[3];
+    int order[3] = {0, 1, 2};
+    for (int j = 0; j < 3; j++)
+        part[j] = (double)(v[j] - k.low[j]) / LEVEL_STEP;
+    std::stable_sort(order, order + 3, [&](int a, int b) { return part[a] > part[b]; });
+    int corner[3] = {k.low[0], k.low[1], k.low[2]};
+    double before = 1;
+    for (int step = 0; step <= 3; step++) {
+        double next = step < 3 ? part[order[step]] : 0;
+        if (before > next)
+            share[{(uint8_t)corner[0], (uint8_t)corner[1], (uint8_t)corner[2]}] +=
+                (before - next) * pixels;
+        if (step < 3) corner[order[step]] = k.high[order[step]];
+        before = next;
+    }
+}
+
+// While entries are free, the corners that the picture would show most when dithered, each
+// worth at least a pixel.
+void add_dither_entries(const std::vector<rgb> &pixels, logo_palette &palette) {
+    std::map<rgb, long> colours;
+    for (const rgb &c : pixels)
+        colours[c]++;
+    std::map<rgb, double> share;
+    for (const auto &[colour, count] : colours)
+        add_corner_shares(colour, (double)count, share);
+    std::vector<std::pair<double, rgb>> wanted;
+    for (const auto &[corner, shown] : share)
+        if (shown >= 1 && std::find(palette.entries.begin(), palette.entries.end(), corner) ==
+                              palette.entries.end())
+            wanted.push_back({shown, corner});
+    std::stable_sort(wanted.begin(), wanted.end(),
+                     [](const auto &a, const auto &b) { return a.first > b.first; });
+    for (const auto &[shown, corner] : wanted)
+        if (palette.entries.size() < ENTRIES) palette.entries.push_back(corner);
+}
+
+// Drops the entries from `kept` on that no pixel takes, renumbering the rest.
+void drop_unused_entries(logo_palette &palette, size_t kept, std::vector<uint8_t> &entry) {
+    std::vector<bool> used(palette.entries.size(), false);
+    for (uint8_t e : entry)
+        used[e] = true;
+    std::vector<uint8_t> renumbered(palette.entries.size());
+    std::vector<rgb> entries;
+    for (size_t i = 0; i < palette.entries.size(); i++) {
+        renumbered[i] = (uint8_t)entries.size();
+        if (i < kept || used[i]) entries.push_back(palette.entries[i]);
+    }
+    for (uint8_t &e : entry)
+        e = renumbered[e];
+    palette.entries = entries;
+}
+
+// Floyd and Steinberg's shares of a pixel's error: 7/16 to the right, 3/16, 5/16 and 1/16 to
+// the row below, left to right.
+struct error_share {
+    int dx, dy, sixteenths;
+};
+const error_share FLOYD_STEINBERG[4] = {{1, 0, 7}, {-1, 1, 3}, {0, 1, 5}, {1, 1, 1}};
+
+// Carries the error of channel j of the pixel at (x, y) to its neighbours, in sixteenths: into
+// `here` (this row) and `next` (the row below), each with a pixel of margin on either side.
+// An error stays in its area: the share of a neighbour whose box spans other levels in that
+// channel goes to the others; a share beyond the picture's edge is lost.
+void pass_error(int error, int j, int x, int y, int width, int height,
+                const std::vector<cell> &cells, std::vector<int> &here, std::vector<int> &next) {
+    const cell &from = cells[(size_t)y * width + x];
+    bool takes[4];
+    int kept = 0;
+    for (int n = 0; n < 4; n++) {
+        const error_share &s = FLOYD_STEINBERG[n];
+        int to_x = x + s.dx, to_y = y + s.dy;
+        bool beyond = to_x < 0 || to_x >= width || to_y >= height;
+        takes[n] = !beyond && same_channel(from, cells[(size_t)to_y * width + to_x], j);
+        if (beyond || takes[n]) kept += s.sixteenths;
+    }
+    for (int n = 0; n < 4; n++) {
+        const error_share &s = FLOYD_STEINBERG[n];
+        if (takes[n])
+            (s.dy == 0 ? here : next)[(size_t)(x + s.dx + 1) * 3 + j] +=
+                16 * s.sixteenths * error / kept;
+    }
+}
+
+} // namespace
+
 std::vector<uint8_t> dithered_entries(const std::vector<rgb> &pixels, int width, int height,
-                                      const std::vector<rgb> &entries) {
+                                      logo_palette &palette) {
+    size_t chosen = palette.entries.size();
+    add_dither_entries(pixels, palette);
+    const std::vector<rgb> &entries = palette.entries;
+    std::vector<cell> cells;
+    cells.reserve(pixels.size());
+    for (const rgb &p : pixels)
+        cells.push_back(cell_of(p));
     std::vector<uint8_t> out(pixels.size());
     // The error carried to this row and the next, in sixteenths, three channels a pixel, with
     // a pixel of margin on either side.
@@ -289,25 +425,34 @@ std::vector<uint8_t> dithered_entries(const std::vector<rgb> &pixels, int width,
     for (int y = 0; y < height; y++) {
         std::fill(next.begin(), next.end(), 0);
         for (int x = 0; x < width; x++) {
-            const rgb &p = pixels[(size_t)y * width + x];
+            size_t at = (size_t)y * width + x;
+            const rgb &p = pixels[at];
+            const cell &k = cells[at];
             const int *carried = &here[(size_t)(x + 1) * 3];
-            rgb target = {(uint8_t)std::clamp(p.r + carried[0] / 16, 0, 255),
-                          (uint8_t)std::clamp(p.g + carried[1] / 16, 0, 255),
-                          (uint8_t)std::clamp(p.b + carried[2] / 16, 0, 255)};
-            size_t e = 0;
-            for (size_t i = 1; i < entries.size(); i++)
-                if (distance2(target, entries[i]) < distance2(target, entries[e])) e = i;
-            out[(size_t)y * width + x] = (uint8_t)e;
+            // What is carried moves the pixel no further than its box, and it takes one of
+            // the entries there.
+            rgb target = {(uint8_t)std::clamp(p.r + carried[0] / 16, k.low[0], k.high[0]),
+                          (uint8_t)std::clamp(p.g + carried[1] / 16, k.low[1], k.high[1]),
+                          (uint8_t)std::clamp(p.b + carried[2] / 16, k.low[2], k.high[2])};
+            size_t e = entries.size();
+            for (size_t i = 0; i < entries.size(); i++)
+                if (inside(k, entries[i]) &&
+                    (e == entries.size() ||
+                     distance2(target, entries[i]) < distance2(target, entries[e])))
+                    e = i;
+            // None there: the entry it takes undithered, and nothing carried on.
+            if (e == entries.size()) {
+                out[at] = palette.entry_of[p];
+                continue;
+            }
+            out[at] = (uint8_t)e;
             int error[3] = {target.r - entries[e].r, target.g - entries[e].g,
                             target.b - entries[e].b};
-            for (int k = 0; k < 3; k++) {
-                here[(size_t)(x + 2) * 3 + k] += 7 * error[k];
-                next[(size_t)x * 3 + k] += 3 * error[k];
-                next[(size_t)(x + 1) * 3 + k] += 5 * error[k];
-                next[(size_t)(x + 2) * 3 + k] += error[k];
-            }
+            for (int j = 0; j < 3; j++)
+                pass_error(error[j], j, x, y, width, height, cells, here, next);
         }
         std::swap(here, next);
     }
+    drop_unused_entries(palette, chosen, out);
     return out;
 }

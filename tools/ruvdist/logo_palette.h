@@ -36,6 +36,12 @@ struct logo_palette {
 // pixels; `background` is a showable colour.
 logo_palette choose_palette(const std::map<rgb, long> &colours, const rgb &background);
 
-// Floyd-Steinberg error diffusion over the entries: the entry of each pixel, rows from the top.
+// Floyd-Steinberg error diffusion: the entry of each pixel, rows from the top. `pixels` are the
+// picture's colours, `palette` as choose_palette gave it for them. Each pixel takes one of the
+// entries that lie around its own colour (in each channel the level at or below it or the one at
+// or above it), so that a flat area keeps its hue; without one, the entry it takes undithered.
+// Free entries first go to the showable colours that the picture would show most when dithered,
+// so that a texture whose colours all lie nearest to one showable colour keeps its grain;
+// those that no pixel takes are dropped again.
 std::vector<uint8_t> dithered_entries(const std::vector<rgb> &pixels, int width, int height,
-                                      const std::vector<rgb> &entries);
+                                      logo_palette &palette);

@@ -87,7 +87,8 @@ void run_side_by_side(const std::string &tag, uint64_t room_per_run,
                       const std::function<void(size_t, const std::string &)> &child,
                       const std::function<void(size_t, const std::string &, int)> &collect) {
     scratch_dir scratch(tag);
-    std::string room = scratch_room_problem(scratch.path(), room_per_run * configs.size());
+    std::string room =
+        room_per_run ? scratch_room_problem(scratch.path(), room_per_run * configs.size()) : "";
     if (!room.empty()) throw machine_failure(room);
     std::vector<pid_t> children;
     std::fflush(nullptr); // nothing buffered may be written twice
@@ -128,7 +129,7 @@ void run_side_by_side(const std::string &tag, uint64_t room_per_run,
     }
     // The runs' drives, outputs and files are all in the scratch folder: a disk that filled up
     // under them (a small TMPDIR) is the machine's failure, never the distribution's.
-    std::string full = scratch_room_problem(scratch.path(), 0);
+    std::string full = room_per_run ? scratch_room_problem(scratch.path(), 0) : "";
     if (!full.empty()) throw machine_failure(full + " after the runs, which may have filled it");
     for (size_t i = 0; i < children.size(); i++) {
         if (statuses[i] == CHILD_CANNOT_START)
@@ -147,12 +148,13 @@ static uint64_t room_for(const model_request &r) {
     return bytes + (r.config_sys ? 3 * r.config_sys->size() : 0);
 }
 
-std::vector<model_outcome> run_on_model(const std::vector<model_request> &requests) {
+std::vector<model_outcome> run_on_model(const std::vector<model_request> &requests,
+                                        bool mind_room) {
     std::vector<std::optional<std::string>> configs;
     uint64_t room = 0;
     for (const model_request &r : requests) {
         configs.push_back(r.config_sys);
-        room = std::max(room, room_for(r));
+        if (mind_room) room = std::max(room, room_for(r));
     }
     std::vector<model_outcome> outcomes(requests.size());
     run_side_by_side(

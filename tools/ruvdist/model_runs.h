@@ -18,8 +18,9 @@ drive_tree read_drive_tree(const std::string &root);
 // work, with no standard input and its standard output and error in DIR/stdout and DIR/stderr;
 // it must end the process; `collect(i, DIR, status)` follows for each run once all have
 // ended, `status` the child's exit status or -1. The scratch folders go afterwards, and with a
-// signal the children too (host/cleanup.h). Throws machine_failure when the scratch folder has
-// not the room for `room_per_run` bytes a run, before or after the runs, or cannot be filled.
+// signal the children too (host/cleanup.h). Throws machine_failure when the scratch folder cannot
+// be filled, or, unless `room_per_run` is 0, has not the room for that many bytes a run before
+// the runs or has little left after them.
 void run_side_by_side(const std::string &tag, uint64_t room_per_run,
                       const std::vector<std::optional<std::string>> &configs,
                       const std::function<void(size_t, const std::string &)> &child,
@@ -40,4 +41,7 @@ struct model_outcome {
     drive_tree drive_c;
 };
 
-std::vector<model_outcome> run_on_model(const std::vector<model_request> &requests);
+// With `mind_room`, the room that the runs take is looked for before and after them, as
+// run_side_by_side does, and its want is the machine's failure.
+std::vector<model_outcome> run_on_model(const std::vector<model_request> &requests,
+                                        bool mind_room = false);

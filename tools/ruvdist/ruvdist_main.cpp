@@ -34,7 +34,7 @@ static int run_command(const std::string &command, const std::vector<std::string
     if (command == "logo") return logo_command(args);
     if (command == "check") return check_command(args);
     if (command == "floppy") return floppy_command(args);
-    return usage_error("unknown command '" + printable_name(command) + "' (see ruvdist --help)");
+    return usage_error("unknown command '" + printable_name(command) + "' (see --help)");
 }
 
 int main(int argc, char **argv) {
