@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "dist_fixtures.h"
+#include "small_disk.h"
 #include "version_rows.h"
 
 namespace {
@@ -165,18 +166,30 @@ namespace {
 // A TMPDIR without room for the runs on DOS is the machine's failure, said before any runs: one
 // line, status 2, nothing left.
 TEST(check_dos, in_a_small_tmpdir_says_so_in_one_line) {
-    small_disk disk(6 * 1024);
-    if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here (it needs root)";
-    run_result r = run_program({"env", "TMPDIR=" + disk.path(), RUVDIST_PROGRAM, "check", "--dos",
-                                build_dir() + "/ruvdisk.img"},
-                               "/");
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "");
-    std::vector<std::string> lines = lines_of(r.err);
-    ASSERT_EQ(lines.size(), 1u) << r.err;
-    EXPECT_EQ(lines[0].rfind("ruvdist: " + disk.path() + ": ", 0), 0u) << r.err;
-    EXPECT_NE(lines[0].find(" KB free, the runs need about "), std::string::npos) << r.err;
-    EXPECT_EQ(list_dir(disk.path()), std::vector<std::string>{});
+    temp_dir dir;
+    make_dir(dir / "disk");
+    std::string disk = dir / "disk";
+    try {
+        on_small_disk(disk, 6 * 1024, [&] {
+            run_result r = run_program({"env", "TMPDIR=" + disk, RUVDIST_PROGRAM, "check", "--dos",
+                                        build_dir() + "/ruvdisk.img"},
+                                       "/");
+            write_file(dir / "status", std::to_string(r.status));
+            write_file(dir / "stdout", r.out);
+            write_file(dir / "stderr", r.err);
+            write_file(dir / "left", std::to_string(list_dir(disk).size()));
+        });
+    } catch (const no_small_disk &e) {
+        GTEST_SKIP() << "no small file system can be mounted here: " << e.what();
+    }
+    std::string err = read_file(dir / "stderr");
+    EXPECT_EQ(read_file(dir / "status"), "2");
+    EXPECT_EQ(read_file(dir / "stdout"), "");
+    std::vector<std::string> lines = lines_of(err);
+    ASSERT_EQ(lines.size(), 1u) << err;
+    EXPECT_EQ(lines[0].rfind("ruvdist: " + disk + ": ", 0), 0u) << err;
+    EXPECT_NE(lines[0].find(" KB free, the runs need about "), std::string::npos) << err;
+    EXPECT_EQ(read_file(dir / "left"), "0");
 }
 
 } // namespace

@@ -2,9 +2,7 @@
 
 #include "version_rows.h"
 
-#include <fcntl.h>
 #include <random>
-#include <unistd.h>
 #include <stdexcept>
 
 run_result run_ruvdist(const std::vector<std::string> &args, const std::string &cwd) {
@@ -132,29 +130,6 @@ uint8_t screen_value(uint8_t byte) {
 uint32_t screen_colour(uint32_t c) {
     return (uint32_t)screen_value((uint8_t)(c >> 16)) << 16 |
            (uint32_t)screen_value((uint8_t)(c >> 8)) << 8 | screen_value((uint8_t)c);
-}
-
-small_disk::small_disk(int kilobytes) {
-    run_result r = run_program({"mount", "-t", "tmpfs", "-o",
-                                "size=" + std::to_string(kilobytes) + "k,mode=0755", "ruvtest",
-                                folder_.path()},
-                               "/");
-    mounted_ = r.status == 0;
-}
-
-small_disk::~small_disk() {
-    if (mounted_) run_program({"umount", folder_.path()}, "/");
-}
-
-void small_disk::fill() const {
-    int fd = open((folder_ / "FILLER").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    std::string block(4096, 'x');
-    while (fd >= 0 && write(fd, block.data(), block.size()) > 0) {
-    }
-    // The last bytes that fit, a block being more than is left.
-    while (fd >= 0 && write(fd, "x", 1) > 0) {
-    }
-    if (fd >= 0) close(fd);
 }
 
 std::string row_labels(const std::vector<std::string> &families) {

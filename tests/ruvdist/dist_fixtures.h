@@ -46,26 +46,6 @@ std::vector<std::string> mtools_names(const std::string &image);
 uint8_t screen_value(uint8_t byte);
 uint32_t screen_colour(uint32_t rrggbb);
 
-// A file system of a few hundred KB (a tmpfs mounted on a fresh folder, unmounted at destruction),
-// for the tools' failures on a small or full disk; `mounted()` is false where the test may not
-// mount one (it needs root), and the test is then skipped.
-class small_disk {
-  public:
-    explicit small_disk(int kilobytes);
-    ~small_disk();
-    small_disk(const small_disk &) = delete;
-    small_disk &operator=(const small_disk &) = delete;
-    bool mounted() const { return mounted_; }
-    const std::string &path() const { return folder_.path(); }
-    std::string operator/(const std::string &name) const { return folder_ / name; }
-    // Writes FILLER until the file system takes no more.
-    void fill() const;
-
-  private:
-    temp_dir folder_;
-    bool mounted_ = false;
-};
-
 // The labels of the version rows (target/dos_rows.def) of the families given ("5m"), or of every
 // row when none is given, joined as check joins them in a finding: "5.x and 4.x, 3.x".
 std::string row_labels(const std::vector<std::string> &families = {});

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "dist_fixtures.h"
+#include "small_disk.h"
 
 namespace {
 
@@ -467,33 +468,49 @@ class full_disk : public testing::TestWithParam<full_disk_case> {};
 // an output there before stays byte for byte, and nothing is left on the disk.
 TEST_P(full_disk, is_the_machine_s_failure_in_one_line_with_status_2) {
     const full_disk_case &c = GetParam();
-    small_disk disk(c.kilobytes);
-    if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here (it needs root)";
     temp_dir dir;
     sample_dist(dir / "dist");
     make_dir(dir / "c");
     make_dir(dir / "tmp");
+    make_dir(dir / "disk");
     mtools_image(dir / "dist.img", dir / "dist", SAMPLE_NAMES);
+    std::string disk = dir / "disk";
     std::string before = driver_bytes(60000, 11);
-    if (!c.kept.empty()) write_file(disk / c.kept, before);
-    if (c.filled) disk.fill();
-    std::vector<std::string> names = list_dir(disk.path());
-
-    std::vector<std::string> argv = {"env",
-                                     "TMPDIR=" + (c.tmpdir == "disk" ? disk.path() : dir / "tmp")};
-    for (const std::string &arg : c.argv(disk.path(), dir))
-        argv.push_back(arg);
-    run_result r = run_program(argv, "/");
-    EXPECT_EQ(r.status, 2) << r.err;
-    std::string line =
-        replaced(replaced(c.line, "{disk}", disk.path()), "{dist.img}", dir / "dist.img");
-    std::vector<std::string> lines = lines_of(r.err);
+    // What the run left, recorded outside the small disk for the test to look at.
+    try {
+        on_small_disk(disk, c.kilobytes, [&] {
+            if (!c.kept.empty()) write_file(disk + "/" + c.kept, before);
+            if (c.filled) fill_disk(disk, "FILLER", 0);
+            std::string names;
+            for (const std::string &name : list_dir(disk))
+                names += name + "\n";
+            write_file(dir / "before", names);
+            std::vector<std::string> argv = {"env",
+                                             "TMPDIR=" + (c.tmpdir == "disk" ? disk : dir / "tmp")};
+            for (const std::string &arg : c.argv(disk, dir))
+                argv.push_back(arg);
+            run_result r = run_program(argv, "/");
+            write_file(dir / "status", std::to_string(r.status));
+            write_file(dir / "stderr", r.err);
+            names.clear();
+            for (const std::string &name : list_dir(disk))
+                names += name + "\n";
+            write_file(dir / "after", names);
+            if (!c.kept.empty()) copy_file(disk + "/" + c.kept, dir / "kept");
+        });
+    } catch (const no_small_disk &e) {
+        GTEST_SKIP() << "no small file system can be mounted here: " << e.what();
+    }
+    std::string err = read_file(dir / "stderr");
+    EXPECT_EQ(read_file(dir / "status"), "2") << err;
+    std::string line = replaced(replaced(c.line, "{disk}", disk), "{dist.img}", dir / "dist.img");
+    std::vector<std::string> lines = lines_of(err);
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back().rfind(line, 0), 0u) << r.err;
+    EXPECT_EQ(lines.back().rfind(line, 0), 0u) << err;
     for (const std::string &l : lines)
-        EXPECT_EQ(l.find("error:"), std::string::npos) << r.err;
-    EXPECT_EQ(list_dir(disk.path()), names);
-    if (!c.kept.empty()) EXPECT_TRUE(read_file(disk / c.kept) == before);
+        EXPECT_EQ(l.find("error:"), std::string::npos) << err;
+    EXPECT_EQ(read_file(dir / "after"), read_file(dir / "before"));
+    if (!c.kept.empty()) EXPECT_TRUE(read_file(dir / "kept") == before);
     EXPECT_EQ(list_dir(dir / "tmp"), std::vector<std::string>{});
 }
 
