@@ -77,6 +77,27 @@ TEST(check, takes_an_image_under_any_name) {
     }
 }
 
+// A host path is printed as a name inside an image is: a newline in it leaves every line one.
+TEST(check, prints_host_paths_escaped) {
+    temp_dir dir;
+    std::string odd = dir / "dist\nerror: made up";
+    sample_dist(odd);
+    run_result r = run_ruvdist({"check", odd});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(lines_of(r.out).front(), dir / "dist\\x0Aerror: made up: folder, in name order, as "
+                                             "the installer sees it on the PC model");
+    expect_sample_table(r.out);
+    run_result missing = run_ruvdist({"check", dir / "no\nsuch"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err,
+              "ruvdist: " + dir / "no\\x0Asuch" + ": no such folder or floppy image\n");
+    make_dir(dir / "c");
+    run_result sim = run_sim("/", {"--dist", dir / "no\nsuch", "--drive-c", dir / "c"});
+    EXPECT_EQ(sim.status, 2);
+    EXPECT_EQ(lines_of(sim.err).size(), 1u) << sim.err;
+    EXPECT_EQ(sim.err.rfind("install-sim: --dist " + dir / "no\\x0Asuch: ", 0), 0u) << sim.err;
+}
+
 // --quiet: no table, only the warnings and errors; the status as without.
 TEST(check, quiet_says_only_warnings_and_errors) {
     temp_dir dir;
@@ -104,7 +125,7 @@ TEST(check, json_gives_rows_runs_and_findings) {
     temp_dir dir;
     sample_dist(dir / "dist", {"RUVLOGO.BMP"});
     write_file(dir / "dist/README.TXT", "x");
-    write_file(dir / "CONFIG.SYS", "FILES=30\r\n");
+    write_file(dir / "CONFIG.SYS", "FILES=30\r\nREM \"X\"\r\n");
     run_result r =
         run_ruvdist({"check", "--json", "--strict", dir / "dist", "--config", dir / "CONFIG.SYS"});
     EXPECT_EQ(r.status, 1);
@@ -128,7 +149,7 @@ TEST(check, json_gives_rows_runs_and_findings) {
             ",\n  \"form\": \"folder\",\n  \"rows\": [" + rows +
             "\n  ],\n  \"config_sys_after\": {\"dos_version\": " + json_text(first_installed) +
             ", \"lines\": [\"install=c:\\\\dos\\\\share.exe\", \"FILES=30\", "
-            "\"device=c:\\\\ruv\\\\qz5m120A.sys\"]},\n  \"findings\": [\n"
+            "\"REM \\\"X\\\"\", \"device=c:\\\\ruv\\\\qz5m120A.sys\"]},\n  \"findings\": [\n"
             "    {\"kind\": \"warning\", \"file\": \"RUVLOGO.BMP\", \"text\": \"missing; "
             "the installer runs in text mode, without a logo\"},\n"
             "    {\"kind\": \"notice\", \"file\": \"README.TXT\", \"text\": \"the "

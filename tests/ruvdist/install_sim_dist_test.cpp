@@ -53,6 +53,27 @@ TEST(install_sim_dist, an_image_under_any_name_is_an_image) {
     }
 }
 
+// A host folder may hold more entries than any DOS directory: a driver search that passes over
+// 65,537 names of its pattern (bases shorter than eight characters) walks on to the end and
+// says that no driver fits, as it does for a few.
+TEST(install_sim_dist, a_search_walks_a_folder_of_more_than_65535_names_to_its_end) {
+    temp_dir dir;
+    make_dir(dir / "dist");
+    make_dir(dir / "c");
+    const std::string chars = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ!#$%&'()-@^_`{}~";
+    int made = 0;
+    for (size_t a = 0; a < chars.size() && made < 65537; a++)
+        for (size_t b = 0; b < chars.size() && made < 65537; b++)
+            for (size_t c = 0; c < chars.size() && made < 65537; c++, made++)
+                write_file(dir / ("dist/QZ5M" + std::string{chars[a], chars[b], chars[c]} + ".SYS"),
+                           "");
+    copy_file(build_dir() + "/dist/INSTALL.COM", dir / "dist/INSTALL.COM");
+    run_result r = run_program(
+        {"timeout", "60", sim_program(), "--dist", dir / "dist", "--drive-c", dir / "c"}, "/");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.out.find("Can't find the driver: qz5m????.sys !"), std::string::npos) << r.out;
+}
+
 TEST(install_sim_dist, a_folder_is_seen_in_name_order) {
     two_driver_dist d;
     make_dir(d.dir / "c");
