@@ -1,6 +1,7 @@
 // install-sim: the installer on the model of a DOS PC. Everything the model adds is on this
 // command line; the installer itself reads no argument and no environment variable.
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -97,6 +98,21 @@ static void check_screenshot(const std::string &path) {
         bad_usage("--screenshot " + printable_name(path) + ": no folder " + printable_name(folder));
 }
 
+// The screenshot goes beside the distribution, never into its folder: there it would replace one
+// of its files (the logo the run has just shown) or ship with the next floppy.
+static void check_screenshot_outside(const sim_options &options) {
+    const std::string &path = options.screenshot;
+    size_t slash = path.find_last_of('/');
+    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    char shot_folder[PATH_MAX], dist[PATH_MAX];
+    std::string dist_dir = options.current_dir.empty() ? "." : options.current_dir;
+    if (!realpath(folder.c_str(), shot_folder) || !realpath(dist_dir.c_str(), dist)) return;
+    std::string inside = std::string(shot_folder) + "/", of = std::string(dist) + "/";
+    if (inside.rfind(of, 0) == 0)
+        bad_usage("--screenshot " + printable_name(path) + ": inside the distribution folder " +
+                  printable_name(dist) + "; the screenshot goes elsewhere");
+}
+
 static sim_options parse_options(int argc, char **argv) {
     sim_options options;
     for (int i = 1; i < argc; i++) {
@@ -171,6 +187,7 @@ static sim_options parse_options(int argc, char **argv) {
     struct stat st;
     if (stat(options.drive_c.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         bad_usage("--drive-c " + printable_name(options.drive_c) + ": not a folder");
+    if (!options.screenshot.empty()) check_screenshot_outside(options);
     return options;
 }
 

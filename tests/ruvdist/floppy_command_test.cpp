@@ -61,6 +61,17 @@ TEST_P(floppy_size, holds_the_files_in_name_order_for_mtools) {
 INSTANTIATE_TEST_SUITE_P(, floppy_size, testing::Values(360, 720, 1200, 1440),
                          [](const auto &info) { return std::to_string(info.param) + "_kb"; });
 
+// --quiet: the image written, no listing.
+TEST(floppy, quiet_writes_without_the_listing) {
+    temp_dir dir;
+    sample_dist(dir / "dist");
+    run_result r = run_ruvdist({"floppy", "-q", dir / "dist", dir / "a.img"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(mtools_names(dir / "a.img"), SAMPLE_NAMES);
+}
+
 TEST(floppy, the_build_writes_the_sample_floppy_with_ruvdist) {
     EXPECT_EQ(mtools_names(build_dir() + "/ruvdisk.img"), SAMPLE_NAMES);
     std::vector<std::string> listing = lines_of(read_file(build_dir() + "/ruvdisk.txt"));

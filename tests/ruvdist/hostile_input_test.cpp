@@ -517,6 +517,27 @@ TEST_P(full_disk, is_the_machine_s_failure_in_one_line_with_status_2) {
 INSTANTIATE_TEST_SUITE_P(, full_disk, testing::ValuesIn(FULL_DISKS),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// install-sim's screenshot over a file of the distribution, or into its folder, is refused before
+// the run: the logo that the run shows stays as it is.
+TEST(install_sim, a_screenshot_into_the_distribution_is_refused) {
+    temp_dir dir;
+    sample_dist(dir / "dist");
+    make_dir(dir / "c");
+    std::string logo = read_file(dir / "dist/RUVLOGO.BMP");
+    for (const std::string &shot :
+         {dir / "dist/RUVLOGO.BMP", dir / "dist/SCREEN.PNG", dir / "c/../dist/./S.PNG"}) {
+        run_result r =
+            run_sim("/", {"--dist", dir / "dist", "--drive-c", dir / "c", "--screenshot", shot});
+        EXPECT_EQ(r.status, 2) << shot;
+        EXPECT_EQ(r.err, "install-sim: --screenshot " + shot + ": inside the distribution folder " +
+                             dir / "dist" + "; the screenshot goes elsewhere\n");
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_TRUE(read_file(dir / "dist/RUVLOGO.BMP") == logo);
+    EXPECT_EQ(list_dir(dir / "c"), std::vector<std::string>{});
+    EXPECT_EQ(list_dir(dir / "dist").size(), 6u);
+}
+
 // A device is no file to replace: the output is refused, never renamed over.
 TEST(floppy, onto_a_device_is_refused_and_the_device_stays) {
     temp_dir dir;
