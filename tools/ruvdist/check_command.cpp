@@ -187,13 +187,16 @@ std::string parse(const std::vector<std::string> &args, check_options &options) 
 // machine_failure when it cannot be written.
 std::string image_for_dos(const distribution &dist, const scratch_dir &scratch,
                           std::string &image) {
-    std::string bytes = dist.image ? dist.floppy.volume.bytes : "";
+    // The image as it was read, not a copy of it: it is held once.
+    const std::string *bytes = &dist.floppy.volume.bytes;
+    std::string made;
     if (!dist.image) {
-        std::string problem = default_floppy_image(dist, bytes);
+        std::string problem = default_floppy_image(dist, made);
         if (!problem.empty()) return problem;
+        bytes = &made;
     }
     image = scratch.path() + "/ruvdisk.img";
-    std::string problem = write_file_whole(image, bytes);
+    std::string problem = write_file_whole(image, *bytes);
     if (!problem.empty()) throw machine_failure(printable_name(image) + ": " + problem);
     return "";
 }
