@@ -16,7 +16,7 @@ TEST_P(image_case_on_freedos, equals_the_model) {
     make_dir(dir / "model-c");
     make_dir(dir / "dos-c");
     run_result model = run_sim("/", {"--dist", image, "--drive-c", dir / "model-c"});
-    run_result dos = run_freedos(image, dir / "dos-c", "5.0");
+    run_result dos = run_dos(dos_kernel::freedos, image, dir / "dos-c", "5.0");
     EXPECT_EQ(dos.out, model.out);
     EXPECT_EQ(dos.status, model.status);
     EXPECT_EQ(dos.status, c.status);
