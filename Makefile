@@ -26,7 +26,11 @@ demo: build
 # (CI) makes the absence of either an error.
 test: build build-asan
 	@left=; for kernel in msdos freedos; do \
-	    tools/dos-run --kernel $$kernel --check >/dev/null || { [ -z "$$RUV_REQUIRE_KERNELS" ] || exit 1; left="$$left|$$kernel"; }; \
+	    problem=$$(tools/dos-run --kernel $$kernel --check 2>&1 >/dev/null) && continue; \
+	    if [ -n "$$RUV_REQUIRE_KERNELS" ]; then \
+	        echo "$$problem; RUV_REQUIRE_KERNELS is set, so the tests labelled $$kernel are not left out" >&2; exit 1; \
+	    fi; \
+	    echo "tests labelled $$kernel left out: $$problem" >&2; left="$$left|$$kernel"; \
 	done; lane=$${left:+-LE $${left#|}}; \
 	echo ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) $$lane; \
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) $$lane

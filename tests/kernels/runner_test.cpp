@@ -48,7 +48,7 @@ const kernel_floppy FLOPPIES[] = {
 };
 
 run_result check(const kernel_floppy &k, const std::string &floppy) {
-    return run_program({"env", "-u", "RUV_REQUIRE_KERNELS", std::string(k.variable) + "=" + floppy,
+    return run_program({"env", std::string(k.variable) + "=" + floppy,
                         source_dir() + "/tools/dos-run", "--kernel", k.name, "--check"},
                        "/");
 }
@@ -65,15 +65,15 @@ TEST(dos_run_check, says_where_it_found_each_floppy) {
     }
 }
 
-TEST(dos_run_check, says_where_a_missing_floppy_belongs_and_which_label_is_left_out) {
+TEST(dos_run_check, says_where_a_missing_floppy_belongs) {
     for (const kernel_floppy &k : FLOPPIES) {
         temp_dir dir;
         run_result r = check(k, dir / "boot.img");
         EXPECT_EQ(r.status, 1) << k.name;
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, std::string(k.title) + " tests (label " + k.name + ") left out: the " +
-                             k.title + " boot floppy is missing: put " + k.file + " at " +
-                             dir / "boot.img" + " (or name it in " + k.variable + ")\n");
+        EXPECT_EQ(r.err, std::string("dos-run: the ") + k.title + " boot floppy is missing: put " +
+                             k.file + " at " + dir / "boot.img" + " (or name it in " + k.variable +
+                             ")\n");
     }
 }
 

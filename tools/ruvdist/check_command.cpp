@@ -1,7 +1,8 @@
 // ruvdist check DIST [--dos] [--config FILE] [--strict]: the findings, and one run of the
 // installer on the PC model for each row of its DOS version decision, in the distribution's
 // directory order, as a table. With --dos, the distribution's own INSTALL.COM runs once more for
-// each row on FreeDOS, from the floppy image, and every difference from the model is an error.
+// each row on each real DOS kernel there is (MS-DOS 4.00, FreeDOS), from the floppy image, and
+// every difference from the model is an error naming the kernel and the row.
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -54,7 +55,8 @@ std::string ending_of(int status, const std::string &out) {
 }
 
 struct table_row {
-    std::string version, driver, capacity, companion, result, on_dos;
+    std::string version, driver, capacity, companion, result;
+    std::vector<std::string> on_kernels; // with --dos, what each kernel's run came to
 };
 
 // The driver the run wrote into CONFIG.SYS: the device line the installer writes, as it stands.
@@ -70,7 +72,7 @@ std::string installed_driver(const std::string &config_sys) {
 }
 
 table_row row_of(const dos_row &dos, const model_outcome &run, const distribution &dist) {
-    table_row row{dos.label, "-", "-", "-", "", ""};
+    table_row row{dos.label, "-", "-", "-", "", {}};
     std::string driver = installed_driver(run.config_sys);
     if (!driver.empty()) row.driver = driver;
     std::string capacity = line_with(run.out, TEXT_CAPACITY_LABEL);
@@ -83,26 +85,29 @@ table_row row_of(const dos_row &dos, const model_outcome &run, const distributio
     return row;
 }
 
-void print_table(const std::vector<table_row> &rows, bool dos) {
-    std::vector<table_row> all = {
-        {"DOS version", "driver file", "capacity", "companion", "result", "on DOS"}};
-    all.insert(all.end(), rows.begin(), rows.end());
-    size_t width[5] = {0, 0, 0, 0, 0};
-    for (const table_row &r : all) {
-        const std::string *cells[5] = {&r.version, &r.driver, &r.capacity, &r.companion, &r.result};
-        for (int i = 0; i < 5; i++)
-            width[i] = std::max(width[i], cells[i]->size());
-    }
-    for (const table_row &r : all) {
+std::vector<std::string> cells_of(const table_row &r) {
+    std::vector<std::string> cells = {r.version, r.driver, r.capacity, r.companion, r.result};
+    cells.insert(cells.end(), r.on_kernels.begin(), r.on_kernels.end());
+    return cells;
+}
+
+// The columns, each as wide as its widest cell and two blanks apart; the last one as it stands.
+void print_table(const std::vector<table_row> &rows, const std::vector<dos_kernel> &kernels) {
+    table_row head{"DOS version", "driver file", "capacity", "companion", "result", {}};
+    for (const dos_kernel &kernel : kernels)
+        head.on_kernels.push_back("on " + kernel.title);
+    std::vector<std::vector<std::string>> lines = {cells_of(head)};
+    for (const table_row &r : rows)
+        lines.push_back(cells_of(r));
+    std::vector<size_t> width(lines[0].size(), 0);
+    for (const std::vector<std::string> &cells : lines)
+        for (size_t i = 0; i < cells.size() && i < width.size(); i++)
+            width[i] = std::max(width[i], cells[i].size());
+    for (const std::vector<std::string> &cells : lines) {
         std::string line;
-        const std::string *cells[4] = {&r.version, &r.driver, &r.capacity, &r.companion};
-        for (int i = 0; i < 4; i++)
-            line += *cells[i] + std::string(width[i] - cells[i]->size() + 2, ' ');
-        if (dos)
-            line += r.result + std::string(width[4] - r.result.size() + 2, ' ') + r.on_dos;
-        else
-            line += r.result;
-        std::printf("%s\n", line.c_str());
+        for (size_t i = 0; i + 1 < cells.size(); i++)
+            line += cells[i] + std::string(width[i] - cells[i].size() + 2, ' ');
+        std::printf("%s\n", (line + cells.back()).c_str());
     }
 }
 
@@ -134,12 +139,14 @@ std::string what_is(const std::string &host_path) {
     return (host_path.back() == '/' ? "the folder " : "") + dos_path(host_path);
 }
 
-// Every way in which a run on DOS differs from the model's run of the same row.
-std::vector<std::string> differences(const model_outcome &model, const dos_outcome &dos) {
+// Every way in which a run on the kernel `on` ("MS-DOS 4.00") differs from the model's run of the
+// same row.
+std::vector<std::string> differences(const model_outcome &model, const dos_outcome &dos,
+                                     const std::string &on) {
     std::vector<std::string> found;
-    if (!dos.problem.empty()) return {"on DOS the run did not finish: " + dos.problem};
+    if (!dos.problem.empty()) return {"on " + on + " the run did not finish: " + dos.problem};
     if (dos.status != model.status)
-        found.push_back("on DOS the exit status is " + std::to_string(dos.status) +
+        found.push_back("on " + on + " the exit status is " + std::to_string(dos.status) +
                         ", on the model " + std::to_string(model.status));
     if (dos.out != model.out) {
         std::vector<std::string> there = lines_of(dos.out), here = lines_of(model.out);
@@ -151,26 +158,26 @@ std::vector<std::string> differences(const model_outcome &model, const dos_outco
         if (dos_line == model_line) // the same lines, other line ends
             dos_line = std::to_string(dos.out.size()) + " bytes",
             model_line = std::to_string(model.out.size());
-        found.push_back("on DOS standard output differs from the model's at line " +
+        found.push_back("on " + on + " standard output differs from the model's at line " +
                         std::to_string(n + 1) + ": " + dos_line + " where the model has " +
                         model_line);
     }
     for (const auto &[path, bytes] : dos.drive_c) {
         auto it = model.drive_c.find(path);
         if (it == model.drive_c.end()) {
-            found.push_back("on DOS the run left " + what_is(path) + ", the model none");
+            found.push_back("on " + on + " the run left " + what_is(path) + ", the model none");
         } else if (it->second != bytes) {
             size_t at = 0;
             while (at < bytes.size() && at < it->second.size() && bytes[at] == it->second[at])
                 at++;
             found.push_back(dos_path(path) + " differs: " + std::to_string(bytes.size()) +
-                            " bytes on DOS, " + std::to_string(it->second.size()) +
+                            " bytes on " + on + ", " + std::to_string(it->second.size()) +
                             " on the model, the first difference at byte " + std::to_string(at));
         }
     }
     for (const auto &[path, bytes] : model.drive_c)
         if (!dos.drive_c.count(path))
-            found.push_back("the model left " + what_is(path) + ", the run on DOS none");
+            found.push_back("the model left " + what_is(path) + ", the run on " + on + " none");
     return found;
 }
 
@@ -266,9 +273,16 @@ int check_command(const std::vector<std::string> &args) {
     check_options options;
     std::string problem = parse(args, options);
     if (!problem.empty()) return usage_error(problem);
+    std::vector<dos_kernel> kernels;
     if (options.dos) {
-        problem = dos_runs_missing();
-        if (!problem.empty()) return usage_error("check --dos: " + problem);
+        std::vector<std::string> missing;
+        kernels = dos_kernels_here(missing);
+        if (kernels.empty()) {
+            std::string all;
+            for (const std::string &line : missing)
+                all += (all.empty() ? "" : "; ") + line;
+            return usage_error("check --dos: no DOS kernel to run on: " + all);
+        }
     }
     distribution dist;
     problem = load_distribution(options.dist, dist);
@@ -304,26 +318,34 @@ int check_command(const std::vector<std::string> &args) {
         if (!problem.empty()) {
             findings.push_back({true, options.dist, "no floppy image to run on DOS: " + problem});
         } else {
+            // Every row on every kernel at once: request k * rows + i is row i on kernel k.
             std::vector<dos_request> dos_requests;
-            for (const dos_row &dos : versions)
-                dos_requests.push_back({image, dos.major, dos.minor, options.config_sys});
+            for (const dos_kernel &kernel : kernels)
+                for (const dos_row &dos : versions)
+                    dos_requests.push_back(
+                        {kernel, image, dos.major, dos.minor, options.config_sys});
             std::vector<dos_outcome> dos_runs = run_on_dos(dos_requests);
-            for (size_t i = 0; i < dos_runs.size(); i++) {
-                const dos_outcome &d = dos_runs[i];
-                rows[i].on_dos = d.problem.empty() ? ending_of(d.status, d.out) : "did not finish";
-                for (const std::string &text : differences(runs[i], d))
-                    dos_findings.push_back({versions[i].label, text});
-            }
+            for (size_t k = 0; k < kernels.size(); k++)
+                for (size_t i = 0; i < versions.size(); i++) {
+                    const dos_outcome &d = dos_runs[k * versions.size() + i];
+                    rows[i].on_kernels.push_back(d.problem.empty() ? ending_of(d.status, d.out)
+                                                                   : "did not finish");
+                    for (const std::string &text : differences(runs[i], d, kernels[k].title))
+                        dos_findings.push_back({versions[i].label, text});
+                }
         }
     }
     add_by_rows(findings, endings);
     add_by_rows(findings, dos_findings);
     sort_by_kind(findings);
 
+    std::string on_kernels;
+    for (size_t k = 0; k < kernels.size(); k++)
+        on_kernels += (k == 0 ? " and on " : " and ") + kernels[k].title;
     std::printf("%s: %s, as the installer sees it on the PC model%s\n", options.dist.c_str(),
                 dist.image ? "floppy image, in its directory order" : "folder, in name order",
-                options.dos ? " and on FreeDOS" : "");
-    print_table(rows, options.dos);
+                on_kernels.c_str());
+    print_table(rows, kernels);
     if (options.config_sys) print_config_after(rows, runs);
     std::fflush(stdout);
     print_findings(findings, stderr);

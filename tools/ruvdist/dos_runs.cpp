@@ -1,37 +1,20 @@
 #include "dos_runs.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "distribution.h"
 
 namespace {
 
-// Where the project's tools are, set by the build.
-const std::string FREEDOS_RUN = std::string(RUVDIST_SOURCE_DIR) + "/tools/freedos-run";
+// The runner of this source tree, which knows where each kernel's boot floppy is.
+const std::string DOS_RUN = std::string(RUVDIST_SOURCE_DIR) + "/tools/dos-run";
 
-// The boot floppy as tools/freedos-run looks for it.
-std::string freedos_floppy() {
-    const char *named = std::getenv("RUV_FREEDOS_FLOPPY");
-    if (named && *named) return named;
-    return std::string(RUVDIST_SOURCE_DIR) + "/../shared/freedos/freedos-boot-1440.img";
-}
-
-bool on_path(const std::string &program, std::string &path_searched) {
-    const char *path = std::getenv("PATH");
-    path_searched = path ? path : "";
-    size_t start = 0;
-    while (start <= path_searched.size()) {
-        size_t end = path_searched.find(':', start);
-        if (end == std::string::npos) end = path_searched.size();
-        std::string dir = path_searched.substr(start, end - start);
-        if (access(((dir.empty() ? "." : dir) + "/" + program).c_str(), X_OK) == 0) return true;
-        start = end + 1;
-    }
-    return false;
-}
+const dos_kernel KERNELS[] = {{"msdos", "MS-DOS 4.00"}, {"freedos", "FreeDOS"}};
 
 std::string last_line(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
@@ -40,32 +23,61 @@ std::string last_line(std::string text) {
     return cut == std::string::npos ? text : text.substr(cut + 1);
 }
 
+// dos-run --check for the kernel: "" when runs can be made, else its line without the tool's
+// name.
+std::string kernel_missing(const dos_kernel &kernel) {
+    if (access(DOS_RUN.c_str(), X_OK) != 0) return "the tool " + DOS_RUN + " is missing";
+    int err[2];
+    if (pipe(err) != 0) return "no pipe for " + DOS_RUN;
+    pid_t pid = fork();
+    if (pid == 0) {
+        int none = open("/dev/null", O_RDWR);
+        dup2(none, 0);
+        dup2(none, 1);
+        dup2(err[1], 2);
+        close(err[0]);
+        execl(DOS_RUN.c_str(), DOS_RUN.c_str(), "--kernel", kernel.name.c_str(), "--check",
+              (char *)nullptr);
+        _exit(127);
+    }
+    close(err[1]);
+    std::string text;
+    char buffer[512];
+    ssize_t n;
+    while ((n = read(err[0], buffer, sizeof buffer)) > 0)
+        text.append(buffer, (size_t)n);
+    close(err[0]);
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return "cannot run " + DOS_RUN;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
+    std::string line = last_line(text);
+    const std::string tool = "dos-run: ";
+    if (line.rfind(tool, 0) == 0) line = line.substr(tool.size());
+    return line.empty() ? DOS_RUN + " --check failed" : line;
+}
+
 [[noreturn]] void run_child(const dos_request &request, const std::string &dir) {
     std::string version = std::to_string(request.major) + "." + std::to_string(request.minor);
     std::string drive_c = dir + "/c", program_out = dir + "/out";
-    setenv("RUV_FREEDOS_FLOPPY", freedos_floppy().c_str(), 1);
-    execl(FREEDOS_RUN.c_str(), FREEDOS_RUN.c_str(), "--drive-c", drive_c.c_str(), "--dist",
-          request.image.c_str(), "--dos-version", version.c_str(), "--out", program_out.c_str(),
-          (char *)nullptr);
-    std::fprintf(stderr, "cannot run %s\n", FREEDOS_RUN.c_str());
+    execl(DOS_RUN.c_str(), DOS_RUN.c_str(), "--kernel", request.kernel.name.c_str(), "--drive-c",
+          drive_c.c_str(), "--dist", request.image.c_str(), "--dos-version", version.c_str(),
+          "--out", program_out.c_str(), (char *)nullptr);
+    std::fprintf(stderr, "cannot run %s\n", DOS_RUN.c_str());
     _exit(127);
 }
 
 } // namespace
 
-std::string dos_runs_missing() {
-    std::string path;
-    if (access(FREEDOS_RUN.c_str(), X_OK) != 0) return "the tool " + FREEDOS_RUN + " is missing";
-    for (const char *program : {"qemu-system-i386", "mcopy", "mkfs.fat"})
-        if (!on_path(program, path))
-            return std::string(program) + " is not installed: not found on PATH (" + path +
-                   "); Debian packages qemu-system-x86, mtools, dosfstools";
-    struct stat st;
-    std::string floppy = freedos_floppy();
-    if (stat(floppy.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return "the FreeDOS boot floppy is missing: not found at " + floppy +
-               " (RUV_FREEDOS_FLOPPY names another place)";
-    return "";
+std::vector<dos_kernel> dos_kernels_here(std::vector<std::string> &missing) {
+    std::vector<dos_kernel> here;
+    for (const dos_kernel &kernel : KERNELS) {
+        std::string problem = kernel_missing(kernel);
+        if (problem.empty())
+            here.push_back(kernel);
+        else if (std::find(missing.begin(), missing.end(), problem) == missing.end())
+            missing.push_back(problem); // QEMU missing is one line for both
+    }
+    return here;
 }
 
 std::vector<dos_outcome> run_on_dos(const std::vector<dos_request> &requests) {
@@ -83,7 +95,7 @@ std::vector<dos_outcome> run_on_dos(const std::vector<dos_request> &requests) {
                 !line.empty() && line.find_first_not_of("0123456789") == std::string::npos;
             if (status != 0 || !number) {
                 std::string why = last_line(read_bytes(dir + "/stderr"));
-                o.problem = why.empty() ? "freedos-run gave no exit status" : why;
+                o.problem = why.empty() ? "dos-run gave no exit status" : why;
                 return;
             }
             o.status = std::atoi(line.c_str());

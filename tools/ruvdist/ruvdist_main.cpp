@@ -14,7 +14,8 @@ static const char USAGE[] =
     "logo:   a PNG of at most 640x479 (of 640x480 the bottom row is dropped) into the logo\n"
     "        bitmap RUVLOGO.BMP (see ruvdist logo --help)\n"
     "check:  the installer on the PC model for each DOS version, from a folder or a floppy image;\n"
-    "        --dos: the distribution's own INSTALL.COM on FreeDOS as well, and every difference;\n"
+    "        --dos: the distribution's own INSTALL.COM on MS-DOS 4.00 and FreeDOS as well, and\n"
+    "        every difference;\n"
     "        --config: this CONFIG.SYS on drive C; --strict: warnings are errors too\n"
     "floppy: the distribution folder, checked, as a floppy image (default 1440 KB), its files\n"
     "        in the order of their names\n";
