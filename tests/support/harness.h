@@ -36,7 +36,7 @@ std::vector<std::string> list_dir(const std::string &path);
 // Every folder (as its path and "/") and file below `root`, by path from `root`, with the files'
 // bytes.
 std::map<std::string, std::string> read_tree(const std::string &root);
-// The DOS attributes that the PC model (and freedos-run's copy back) read from a host file's
+// The DOS attributes that the PC model (and dos-run's copy back) read from a host file's
 // mode, as letters: R (owner-write bit clear), H (sticky bit), S (set-group-ID bit); "" for none.
 std::string host_attributes(const std::string &path);
 // A host file's mode set from DOS attribute letters (R, H, S), read and write for the rest.

@@ -11,8 +11,8 @@ struct differing_code {
     int freedos;      // FreeDOS's
 };
 
-inline const differing_code FULL_ROOT = {"create (3Ch) or mkdir (39h) in a full root directory", 5,
-                                         4};
+inline const differing_code FULL_ROOT = {
+    "create (3Ch), mkdir (39h) or rename (56h) into a full root directory", 5, 4};
 inline const differing_code DELETE_DIRECTORY = {"delete (41h) of a directory", 2, 5};
 
 inline int code_on(dos_kernel kernel, const differing_code &code) {
