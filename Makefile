@@ -25,7 +25,7 @@ demo: build
 # name (msdos, freedos) are left out, with one line that says where it goes; RUV_REQUIRE_KERNELS=1
 # (CI) makes the absence of either an error.
 test: build build-asan
-	@left=; for kernel in msdos freedos; do \
+	@left=; for kernel in $$(tools/dos-run --kernels | cut -f1); do \
 	    problem=$$(tools/dos-run --kernel $$kernel --check 2>&1 >/dev/null) && continue; \
 	    if [ -n "$$RUV_REQUIRE_KERNELS" ]; then \
 	        echo "$$problem; RUV_REQUIRE_KERNELS is set, so the tests labelled $$kernel are not left out" >&2; exit 1; \

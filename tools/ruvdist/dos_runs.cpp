@@ -14,8 +14,6 @@ namespace {
 // The runner of this source tree, which knows where each kernel's boot floppy is.
 const std::string DOS_RUN = std::string(RUVDIST_SOURCE_DIR) + "/tools/dos-run";
 
-const dos_kernel KERNELS[] = {{"msdos", "MS-DOS 4.00"}, {"freedos", "FreeDOS"}};
-
 std::string last_line(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();
@@ -23,37 +21,65 @@ std::string last_line(std::string text) {
     return cut == std::string::npos ? text : text.substr(cut + 1);
 }
 
+std::vector<std::string> lines_of(const std::string &text) {
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+// dos-run with one option (and the kernel): its exit status (-1 when it could not be run), its
+// standard output and error.
+int ask_dos_run(const std::vector<std::string> &args, std::string &out, std::string &err) {
+    if (access(DOS_RUN.c_str(), X_OK) != 0) return -1;
+    int pipes[2][2];
+    if (pipe(pipes[0]) != 0) return -1;
+    if (pipe(pipes[1]) != 0) return close(pipes[0][0]), close(pipes[0][1]), -1;
+    pid_t pid = fork();
+    if (pid == 0) {
+        int none = open("/dev/null", O_RDONLY);
+        dup2(none, 0);
+        dup2(pipes[0][1], 1);
+        dup2(pipes[1][1], 2);
+        close(pipes[0][0]);
+        close(pipes[1][0]);
+        std::vector<char *> argv = {const_cast<char *>(DOS_RUN.c_str())};
+        for (const std::string &a : args)
+            argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(pipes[0][1]);
+    close(pipes[1][1]);
+    // Both answers are a few lines: the pipes take them whole before they are read.
+    std::string *sinks[2] = {&out, &err};
+    char buffer[512];
+    for (int i = 0; i < 2; i++) {
+        ssize_t n;
+        while ((n = read(pipes[i][0], buffer, sizeof buffer)) > 0)
+            sinks[i]->append(buffer, (size_t)n);
+        close(pipes[i][0]);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
 // dos-run --check for the kernel: "" when runs can be made, else its line without the tool's
 // name.
 std::string kernel_missing(const dos_kernel &kernel) {
-    if (access(DOS_RUN.c_str(), X_OK) != 0) return "the tool " + DOS_RUN + " is missing";
-    int err[2];
-    if (pipe(err) != 0) return "no pipe for " + DOS_RUN;
-    pid_t pid = fork();
-    if (pid == 0) {
-        int none = open("/dev/null", O_RDWR);
-        dup2(none, 0);
-        dup2(none, 1);
-        dup2(err[1], 2);
-        close(err[0]);
-        execl(DOS_RUN.c_str(), DOS_RUN.c_str(), "--kernel", kernel.name.c_str(), "--check",
-              (char *)nullptr);
-        _exit(127);
-    }
-    close(err[1]);
-    std::string text;
-    char buffer[512];
-    ssize_t n;
-    while ((n = read(err[0], buffer, sizeof buffer)) > 0)
-        text.append(buffer, (size_t)n);
-    close(err[0]);
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) return "cannot run " + DOS_RUN;
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
-    std::string line = last_line(text);
+    std::string out, err;
+    int status = ask_dos_run({"--kernel", kernel.name, "--check"}, out, err);
+    if (status == 0) return "";
+    std::string line = last_line(err);
     const std::string tool = "dos-run: ";
     if (line.rfind(tool, 0) == 0) line = line.substr(tool.size());
-    return line.empty() ? DOS_RUN + " --check failed" : line;
+    return line.empty() ? "cannot run " + DOS_RUN + " --check" : line;
 }
 
 [[noreturn]] void run_child(const dos_request &request, const std::string &dir) {
@@ -69,8 +95,16 @@ std::string kernel_missing(const dos_kernel &kernel) {
 } // namespace
 
 std::vector<dos_kernel> dos_kernels_here(std::vector<std::string> &missing) {
+    std::string out, err;
+    if (ask_dos_run({"--kernels"}, out, err) != 0) {
+        missing.push_back("cannot run " + DOS_RUN);
+        return {};
+    }
     std::vector<dos_kernel> here;
-    for (const dos_kernel &kernel : KERNELS) {
+    for (const std::string &line : lines_of(out)) {
+        size_t tab = line.find('\t');
+        if (tab == std::string::npos) continue;
+        dos_kernel kernel{line.substr(0, tab), line.substr(tab + 1)};
         std::string problem = kernel_missing(kernel);
         if (problem.empty())
             here.push_back(kernel);

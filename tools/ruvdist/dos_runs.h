@@ -14,8 +14,9 @@ struct dos_kernel {
     std::string title; // "MS-DOS 4.00", "FreeDOS"
 };
 
-// The kernels that runs can be made on here, MS-DOS 4.00 first (dos-run --check says). For the
-// others, `missing` gets the lines naming what is missing and where it was looked for.
+// The kernels that runs can be made on here, in dos-run's order (its --kernels lists them, its
+// --check tells for each). For the others, `missing` gets the lines naming what is missing and
+// where it was looked for.
 std::vector<dos_kernel> dos_kernels_here(std::vector<std::string> &missing);
 
 struct dos_request {
