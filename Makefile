@@ -21,13 +21,20 @@ build-asan: deps
 demo: build
 	@tools/demo $(BUILD)
 
-# Without the FreeDOS boot floppy the tests labelled freedos are left out, with one line that says
-# where it goes; RUV_REQUIRE_FREEDOS=1 (CI) makes its absence an error.
+# Without a real DOS kernel's boot floppy (MS-DOS 4.00, FreeDOS) the tests labelled with its
+# name (msdos, freedos) are left out, with one line that says where it goes; RUV_REQUIRE_KERNELS=1
+# (CI) makes the absence of either an error.
 test: build build-asan
-	@if tools/freedos-run --check-floppy; then lane=; else [ -z "$$RUV_REQUIRE_FREEDOS" ] || exit 1; lane="-LE freedos"; fi; \
+	@left=; for kernel in $$(tools/dos-run --kernels | cut -f1); do \
+	    problem=$$(tools/dos-run --kernel $$kernel --check 2>&1 >/dev/null) && continue; \
+	    if [ -n "$$RUV_REQUIRE_KERNELS" ]; then \
+	        echo "$$problem; RUV_REQUIRE_KERNELS is set, so the tests labelled $$kernel are not left out" >&2; exit 1; \
+	    fi; \
+	    echo "tests labelled $$kernel left out: $$problem" >&2; left="$$left|$$kernel"; \
+	done; lane=$${left:+-LE $${left#|}}; \
 	echo ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) $$lane; \
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) $$lane
-	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE 'dosbox|freedos'
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE 'dosbox|freedos|msdos'
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

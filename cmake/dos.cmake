@@ -31,7 +31,12 @@ add_dos_com(lowmem_com OUTPUT LOWMEM.COM
 add_dos_com(doscalls_com OUTPUT DOSCALLS.COM
     SOURCES tests/platform/dos_calls_probe.cpp platform/dos/crt0.S platform/dos/dos_result.cpp
             platform/dos/dos_files.cpp platform/dos/dos_find.cpp platform/dos/runtime.cpp)
-# tools/freedos-run's write-protect TSR for drive C under FreeDOS.
-add_dos_com(fdwprot_com OUTPUT FDWPROT.COM SOURCES tools/freedos/write_protect.S)
-# tools/freedos-run's TSR that makes the Nth write to a file stop half-way (--fail-write).
-add_dos_com(fdfailw_com OUTPUT FDFAILW.COM SOURCES tools/freedos/fail_write.S)
+# tools/dos-run's programs on the boot floppy (tools/dos): drive C write-protected, the Nth write
+# to a file stopped half-way (--fail-write), the DOS version reported (--dos-version on MS-DOS
+# 4.00), the text screen saved (--screen), and the end of the emulator.
+add_dos_com(wprotect_com OUTPUT WPROTECT.COM SOURCES tools/dos/write_protect.S)
+add_dos_com(failwrit_com OUTPUT FAILWRIT.COM SOURCES tools/dos/fail_write.S)
+add_dos_com(dosver_com OUTPUT DOSVER.COM SOURCES tools/dos/set_version.S)
+add_dos_com(scrsave_com OUTPUT SCRSAVE.COM SOURCES tools/dos/save_screen.S)
+add_dos_com(qemuexit_com OUTPUT QEMUEXIT.COM SOURCES tools/dos/exit_qemu.S)
+set(DOS_RUN_PROGRAMS wprotect_com failwrit_com dosver_com scrsave_com qemuexit_com)

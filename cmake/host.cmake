@@ -39,7 +39,7 @@ set_target_properties(install-sim PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BI
 # vga-dump-png: the DOS test build's screen dump as a PNG.
 add_subdirectory(tools/vga-dump-png)
 
-# fat-image: tools/freedos-run's reading and cutting of its FAT hard-disk images.
+# fat-image: tools/dos-run's reading and cutting of its FAT hard-disk images.
 add_subdirectory(tools/fat-image)
 
 # ruvdist: the distributor's tool (the logo, the check of a distribution, the floppy image).

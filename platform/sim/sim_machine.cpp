@@ -184,7 +184,9 @@ int machine_delete(const char *path) {
     sim_path p = sim_resolve(path);
     if (p.error) return sim_fail(p.error);
     if (!p.exists) return sim_fail(DOS_ERR_FILE_NOT_FOUND);
-    if (is_directory(p.host) || sim_read_only(p.host)) return sim_fail(DOS_ERR_ACCESS_DENIED);
+    // MS-DOS 4.00 finds no file of a directory's name to delete (FreeDOS: access denied, 5).
+    if (is_directory(p.host)) return sim_fail(DOS_ERR_FILE_NOT_FOUND);
+    if (sim_read_only(p.host)) return sim_fail(DOS_ERR_ACCESS_DENIED);
     if (write_protected(p)) return sim_fail(DOS_ERR_WRITE_PROTECT);
     long long size = host_size(p.host);
     if (unlink(p.host.c_str()) != 0) return sim_fail(DOS_ERR_ACCESS_DENIED);

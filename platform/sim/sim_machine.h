@@ -52,7 +52,7 @@ int sim_fail(uint16_t error);
 // DOS error codes the model gives, besides those of platform/dos.h.
 enum : uint16_t {
     ERR_TOO_MANY_OPEN = 4,
-    ERR_ROOT_FULL = 4, // what FreeDOS gives for a new entry in a full root directory
+    ERR_ROOT_FULL = 5, // what MS-DOS 4.00 gives for a new entry in a full root (FreeDOS: 4)
     ERR_INVALID_HANDLE = 6,
     ERR_INVALID_DRIVE = 0x0F,
     ERR_NOT_SAME_DEVICE = 0x11,

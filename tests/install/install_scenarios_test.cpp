@@ -4,11 +4,13 @@
 //
 // Every row runs on the PC model (install-sim). Every row that DOSBox can set up also runs there,
 // as INSTALL.COM, and DOSBox's output, status and whole drive C must equal the model's as well
-// as the expected ones. So does every row that FreeDOS under QEMU can set up, on real FAT disks:
-// attributes through tools/freedos-run's --attrib, the model's free space through its --free, a
-// write of the CONFIG.SYS copy back stopped half-way through its --fail-write. A file's DOS
-// attributes are part of what drive C holds.
+// as the expected ones. So does every row that a real DOS kernel under QEMU can set up, on real
+// FAT disks, on MS-DOS 4.00 and on FreeDOS: attributes through tools/dos-run's --attrib, the
+// model's free space through its --free, a write of the CONFIG.SYS copy back stopped half-way
+// through its --fail-write; after each MS-DOS run its CHKDSK finds nothing wrong with drive C. A
+// file's DOS attributes are part of what drive C holds.
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -29,7 +31,7 @@ namespace {
 
 enum attribute : unsigned { plain = 0, read_only = 1, hidden = 2, system_file = 4 };
 
-// The attributes as the letters of tools/freedos-run's --attrib and of host_attributes.
+// The attributes as the letters of tools/dos-run's --attrib and of host_attributes.
 std::string letters(unsigned attributes) {
     return std::string(attributes & read_only ? "R" : "") + (attributes & hidden ? "H" : "") +
            (attributes & system_file ? "S" : "");
@@ -194,8 +196,8 @@ const std::string STALE = "text of a deleted file\r\nDEVICE=C:\\OLD\\QZ5M040A.SY
 
 // ---- Drive C's root directory ----
 
-// A FAT16 hard disk's root directory holds 512 entries; the volume label (freedos-run's drive C
-// has one) takes the first.
+// A FAT16 hard disk's root directory holds 512 entries; the volume label (dos-run's drive C has
+// one) takes the first.
 const int ROOT_ENTRIES = 512;
 const int FREE_ROOT_ENTRIES = ROOT_ENTRIES - 1;
 
@@ -237,7 +239,7 @@ struct scenario {
     int status = 0;
     std::vector<disk_entry> c_after = {}; // everything on drive C afterwards
     const char *model_only = nullptr;     // why the row does not run under DOSBox
-    const char *not_on_freedos = nullptr; // why the row does not run on FreeDOS
+    const char *not_on_dos = nullptr;     // why the row does not run on the real DOS kernels
 };
 
 const char *const SAME_BRANCH =
@@ -632,8 +634,8 @@ std::vector<scenario> scenarios() {
          .status = 1,
          .c_after = rewritten("files=30\r\n", "files=30\r\n" + DEVICE_120),
          .model_only = NO_FIXED_ROOT,
-         .not_on_freedos = "the size of the root directory is a setting of the model; "
-                           "FreeDOS's drive C has a FAT16 hard disk's 512 entries"},
+         .not_on_dos = "the size of the root directory is a setting of the model; "
+                       "the kernels' drive C has a FAT16 hard disk's 512 entries"},
     };
     // clang-format on
 }
@@ -650,10 +652,10 @@ std::vector<scenario> dosbox_scenarios() {
     return rows;
 }
 
-std::vector<scenario> freedos_scenarios() {
+std::vector<scenario> dos_scenarios() {
     std::vector<scenario> rows;
     for (const scenario &s : scenarios())
-        if (!s.not_on_freedos) rows.push_back(s);
+        if (!s.not_on_dos) rows.push_back(s);
     return rows;
 }
 
@@ -747,7 +749,7 @@ std::string prepare(const scenario &s, const std::string &drive_c, const std::st
 
 // The write of the copy back that the row cuts short, found in a run of the row without the fault:
 // its number among the model's counted calls (install-sim's --fail-call) and among the writes
-// to files (freedos-run's --fail-write).
+// to files (dos-run's --fail-write).
 struct copy_back_write {
     std::string call, file_write;
 };
@@ -800,10 +802,10 @@ outcome run_under_dosbox(const scenario &s, const temp_dir &root) {
     return {result, read_drive(root / "dosbox-c")};
 }
 
-// freedos-run's options for the row: the files' attributes (the distribution's on drive A, or in
+// dos-run's options for the row: the files' attributes (the distribution's on drive A, or in
 // its folder of drive C), the model's free space, the write cut short, the folder the program
 // runs from.
-std::vector<std::string> freedos_options(const scenario &s) {
+std::vector<std::string> dos_run_options(const scenario &s) {
     std::vector<std::string> options;
     auto attributes = [&](const disk_entry &f, const std::string &where) {
         if (f.attributes != plain)
@@ -821,7 +823,7 @@ std::vector<std::string> freedos_options(const scenario &s) {
             options.insert(options.end(), {"--free", value});
         else if (option != "--cluster-size" || value != "2048") // drive C's clusters are 2 KB
             throw std::runtime_error("install-sim option " + option + " " + value +
-                                     " has no FreeDOS form: give the row a not_on_freedos reason");
+                                     " has no dos-run form: give the row a not_on_dos reason");
     }
     if (s.cut_copy_back_write)
         options.insert(options.end(), {"--fail-write", find_copy_back_write(s).file_write});
@@ -833,14 +835,15 @@ std::vector<std::string> freedos_options(const scenario &s) {
     return options;
 }
 
-outcome run_on_freedos(const scenario &s, const temp_dir &root) {
-    prepare(s, root / "freedos-c", root / "freedos-a");
-    std::string dist = s.floppy ? build_dir() + "/ruvdisk.img" : root / "freedos-a";
-    std::vector<std::string> options = freedos_options(s);
+outcome run_on_kernel(dos_kernel kernel, const scenario &s, const temp_dir &root) {
+    const std::string name = kernel_name(kernel);
+    prepare(s, root / (name + "-c"), root / (name + "-a"));
+    std::string dist = s.floppy ? build_dir() + "/ruvdisk.img" : root / (name + "-a");
+    std::vector<std::string> options = dos_run_options(s);
     run_result result;
     for (int i = 0; i < s.runs; i++)
-        result = run_freedos(dist, root / "freedos-c", s.dos_version, options);
-    return {result, read_drive(root / "freedos-c")};
+        result = run_dos(kernel, dist, root / (name + "-c"), s.dos_version, options);
+    return {result, read_drive(root / (name + "-c"))};
 }
 
 void expect_outcome(const scenario &s, const outcome &o, const char *where) {
@@ -857,6 +860,7 @@ std::string row_name(const testing::TestParamInfo<scenario> &info) {
 
 class installer_on_model : public testing::TestWithParam<scenario> {};
 class installer_under_dosbox : public testing::TestWithParam<scenario> {};
+class installer_under_msdos : public testing::TestWithParam<scenario> {};
 class installer_under_freedos : public testing::TestWithParam<scenario> {};
 
 TEST_P(installer_on_model, scenario) {
@@ -867,7 +871,8 @@ TEST_P(installer_on_model, scenario) {
 
 // The model is the reference: a run on an emulator must agree with it byte for byte, and both
 // with the row.
-void expect_as_on_model(const scenario &s, outcome (*run_there)(const scenario &, const temp_dir &),
+void expect_as_on_model(const scenario &s,
+                        const std::function<outcome(const scenario &, const temp_dir &)> &run_there,
                         const std::string &where) {
     temp_dir root;
     outcome model = run_on_model(s, root);
@@ -884,14 +889,27 @@ TEST_P(installer_under_dosbox, scenario) {
     expect_as_on_model(GetParam(), run_under_dosbox, "DOSBox");
 }
 
-// A real DOS kernel: FreeDOS under QEMU, drive C a FAT16 disk image.
+// The real DOS kernels under QEMU, drive C a FAT16 disk image.
+void expect_on_kernel_as_on_model(dos_kernel kernel, const scenario &s) {
+    expect_as_on_model(
+        s,
+        [kernel](const scenario &row, const temp_dir &root) {
+            return run_on_kernel(kernel, row, root);
+        },
+        kernel_title(kernel));
+}
+
+TEST_P(installer_under_msdos, scenario) {
+    expect_on_kernel_as_on_model(dos_kernel::msdos, GetParam());
+}
+
 TEST_P(installer_under_freedos, scenario) {
-    expect_as_on_model(GetParam(), run_on_freedos, "FreeDOS");
+    expect_on_kernel_as_on_model(dos_kernel::freedos, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(, installer_on_model, testing::ValuesIn(scenarios()), row_name);
 INSTANTIATE_TEST_SUITE_P(, installer_under_dosbox, testing::ValuesIn(dosbox_scenarios()), row_name);
-INSTANTIATE_TEST_SUITE_P(, installer_under_freedos, testing::ValuesIn(freedos_scenarios()),
-                         row_name);
+INSTANTIATE_TEST_SUITE_P(, installer_under_msdos, testing::ValuesIn(dos_scenarios()), row_name);
+INSTANTIATE_TEST_SUITE_P(, installer_under_freedos, testing::ValuesIn(dos_scenarios()), row_name);
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "logo_images.h"
 #include "logo_model.h"
 
-void expect_dump_matches_model(const std::string &logo, dump_runner run_dump,
+void expect_dump_matches_model(const std::string &logo, const dump_runner &run_dump,
                                const std::string &emulator) {
     temp_dir dir;
     make_distribution(dir / "dist", &logo);

@@ -3,14 +3,15 @@
 // must be install-sim's screenshot of the same distribution, pixel for pixel, and its planes,
 // palette registers and DAC those of the model's logo step.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "harness.h"
 
 // Runs INSTDUMP.COM of the distribution `dist` with drive C `drive_c` on an emulator.
-using dump_runner = run_result (*)(const std::string &dist, const std::string &drive_c);
+using dump_runner = std::function<run_result(const std::string &dist, const std::string &drive_c)>;
 
-void expect_dump_matches_model(const std::string &logo, dump_runner run_dump,
+void expect_dump_matches_model(const std::string &logo, const dump_runner &run_dump,
                                const std::string &emulator);
 
 // Logos that every emulator draws: the sample distribution's, and an odd width over two chunks

@@ -1,33 +1,65 @@
-// The series of DOS calls of dos_calls_probe.cpp, on the PC model (dos-calls-sim) and on FreeDOS
-// (DOSCALLS.COM): drive C as the series finds it, the settings it runs under, and lines that its
-// standard output must hold, as FreeDOS gives them.
+// The series of DOS calls of dos_calls_probe.cpp, on the PC model (dos-calls-sim) and on the real
+// DOS kernels (DOSCALLS.COM): drive C as the series finds it, the settings it runs under, and
+// lines that its standard output must hold, as MS-DOS 4.00 gives them; FreeDOS gives other codes
+// for the calls of kernel_codes.h.
 #pragma once
 #include <string>
 #include <vector>
 
 #include "harness.h"
+#include "kernel_codes.h"
 
 namespace dos_calls {
+
+// A line of the output, or lines; with a code of kernel_codes.h, the line ends with that code as
+// the machine gives it.
+struct expected_line {
+    std::string text;
+    const differing_code *code = nullptr;
+
+    expected_line(const char *line) : text(line) {}
+    expected_line(const char *start, const differing_code &c) : text(start), code(&c) {}
+};
+
+inline std::string line_on_model(const expected_line &line) {
+    return line.code ? line.text + std::to_string(line.code->model) : line.text;
+}
+inline std::string line_on_kernel(const expected_line &line, dos_kernel kernel) {
+    return line.code ? line.text + std::to_string(code_on(kernel, *line.code)) : line.text;
+}
 
 struct probe_case {
     const char *name;
     bool write_protect;
-    int root_fillers;               // further empty files in the root of drive C
-    std::vector<std::string> lines; // each of them (CR LF after every line) is in the output
+    int root_fillers;                 // further empty files in the root of drive C
+    std::vector<expected_line> lines; // each of them (CR LF after every line) is in the output
 };
 
 inline void PrintTo(const probe_case &c, std::ostream *out) {
     *out << c.name;
 }
 
-// Error codes as the programs print them: 4 is FreeDOS's for a full root directory, 5 access
-// denied, 19 (13h) the write-protect critical error, as the DOS backend reports it.
+// The model's output as the kernel gives it: the lines of the case that end with a code of
+// kernel_codes.h carry the kernel's code.
+inline std::string with_codes_of(std::string out, const probe_case &c, dos_kernel kernel) {
+    for (const expected_line &line : c.lines) {
+        std::string model = line_on_model(line) + "\r\n",
+                    there = line_on_kernel(line, kernel) + "\r\n";
+        for (size_t at = out.find(model); at != std::string::npos; at = out.find(model, at))
+            out.replace(at, model.size(), there), at += there.size();
+    }
+    return out;
+}
+
+// Error codes as the programs print them: 5 access denied (and MS-DOS 4.00's for a full root
+// directory), 2 file not found (MS-DOS 4.00's for the delete of a directory), 19 (13h) the
+// write-protect critical error, as the DOS backend reports it.
 //
 // Write-protected, the calls fail as DOS 3.0 and later fail them, under DOS 5.0. DOS 2.x has no
 // "fail": the installer's handler answers "ignore", and although the backend reports each call
 // failed all the same, DOS keeps in its buffers what it believes written, and later reads see
 // it. The model does not; the installer ends at its first failed call, on both
-// (tests/freedos/freedos_drive_c_test.cpp).
+// (tests/kernels/kernel_drive_c_test.cpp).
 inline const std::vector<probe_case> &cases() {
     static const std::vector<probe_case> all = {
         {"plain",
@@ -59,12 +91,14 @@ inline const std::vector<probe_case> &cases() {
              "rename C:\\PLAIN.TXT C:\\NOSUCH\\PLAIN.TXT: error 3",
              "flush: ok",
              "rename C:\\F001.TXT C:\\RENAMED.TXT: ok",
-             "rename C:\\NEWDIR\\G000.TXT C:\\MOVED.TXT: error 4",
+             {"rename C:\\NEWDIR\\G000.TXT C:\\MOVED.TXT: error ", FULL_ROOT},
+             {"mkdir C:\\SUB: error 5\r\ndelete C:\\SUB: error ", DELETE_DIRECTORY},
              // RDONLY.TXT, SUB and the volume label are there: 509 of 512 entries are left.
-             "created 509 files in C:\\, then error 4",
-             "mkdir C:\\NEWDIR: error 4",
-             "create C:\\EXTRA.TXT: error 4",
-             "delete C:\\F000.TXT: ok\r\nmkdir C:\\NEWDIR: ok\r\ncreate C:\\F000.TXT: error 4",
+             {"created 509 files in C:\\, then error ", FULL_ROOT},
+             {"mkdir C:\\NEWDIR: error ", FULL_ROOT},
+             {"create C:\\EXTRA.TXT: error ", FULL_ROOT},
+             {"delete C:\\F000.TXT: ok\r\nmkdir C:\\NEWDIR: ok\r\ncreate C:\\F000.TXT: error ",
+              FULL_ROOT},
              "created 100 files in C:\\NEWDIR\\",
              "mkdir C:\\NEWDIR\\SUB: ok",
          }},
@@ -84,6 +118,7 @@ inline const std::vector<probe_case> &cases() {
              "rename C:\\PLAIN.TXT C:\\PLAIN.NEW: error 19",
              "rename C:\\HIDDEN.TXT C:\\HIDDEN.NEW: error 19",
              "rename C:\\PLAIN.TXT C:\\RDONLY.TXT: error 5",
+             {"mkdir C:\\SUB: error 5\r\ndelete C:\\SUB: error ", DELETE_DIRECTORY},
              "created 0 files in C:\\, then error 19",
              "mkdir C:\\NEWDIR: error 19",
              "free space of C: ok",
@@ -92,7 +127,10 @@ inline const std::vector<probe_case> &cases() {
         {"write_protected_full_root",
          true,
          506,
-         {"created 0 files in C:\\, then error 4", "mkdir C:\\NEWDIR: error 4"}},
+         {{"mkdir C:\\SUB: error 5\r\ndelete C:\\SUB: error ", DELETE_DIRECTORY},
+          {"created 0 files in C:\\, then error ", FULL_ROOT},
+          {"mkdir C:\\NEWDIR: error ", FULL_ROOT},
+          {"create C:\\EXTRA.TXT: error ", FULL_ROOT}}},
     };
     return all;
 }
@@ -112,8 +150,8 @@ inline void make_drive_c(const std::string &drive_c, const probe_case &c) {
         write_file(drive_c + "/X" + std::to_string(1000 + i) + ".DAT", "");
 }
 
-// tools/freedos-run's options for the same drive C.
-inline std::vector<std::string> freedos_options(const probe_case &c) {
+// tools/dos-run's options for the same drive C.
+inline std::vector<std::string> dos_run_options(const probe_case &c) {
     std::vector<std::string> options = {"--program", "DOSCALLS.COM",    "--attrib", "HIDDEN.TXT=H",
                                         "--attrib",  "SYSTEM.TXT=S",    "--attrib", "RDONLY.TXT=R",
                                         "--attrib",  "SUB/HIDDEN.TXT=H"};

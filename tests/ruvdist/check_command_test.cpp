@@ -3,6 +3,7 @@
 // one line each, naming the file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <sys/stat.h>
 
@@ -237,11 +238,13 @@ const check_row ROWS[] = {
          copy_file(d + "/RUVIN120.COM", d + "/RUVIN 20.COM");
      },
      1,
-     {"error: QZ5M 20A.SYS: a blank inside its name: FreeDOS finds and opens such a file as it "
-      "stands, and so does the PC model, but DOSBox finds it and cannot open it, and DOS commands "
+     {"error: QZ5M 20A.SYS: a blank inside its name: MS-DOS 4.00 and FreeDOS find and open such a "
+      "file as it stands, and so does the PC model, but DOSBox finds it and cannot open it, and "
+      "DOS commands "
       "cannot name it",
-      "error: RUVIN 20.COM: a blank inside its name: FreeDOS finds and opens such a file as it "
-      "stands, and so does the PC model, but DOSBox finds it and cannot open it, and DOS commands "
+      "error: RUVIN 20.COM: a blank inside its name: MS-DOS 4.00 and FreeDOS find and open such a "
+      "file as it stands, and so does the PC model, but DOSBox finds it and cannot open it, and "
+      "DOS commands "
       "cannot name it",
       "warning: QZ5M 20A.SYS: capacity ' 20' is not three digits; the installer shows it as it "
       "stands (\"Ruv Capacity:  20 MB\")"}},
@@ -619,28 +622,36 @@ TEST(check, config_puts_a_customers_config_sys_on_drive_c) {
     }
 }
 
-// Without QEMU or the FreeDOS floppy, check --dos says in one line what is missing and where it
+// Without QEMU or the boot floppies, check --dos says in one line what is missing and where it
 // looked, and runs nothing.
-TEST(check, dos_without_qemu_or_the_floppy_says_what_is_missing) {
+TEST(check, dos_without_qemu_or_the_floppies_says_what_is_missing) {
     temp_dir dir;
+    // Every program of the machine but QEMU.
     make_dir(dir / "bin");
+    for (const char *folder : {"/usr/bin", "/bin"})
+        for (const std::string &name : list_dir(folder))
+            if (name != "qemu-system-i386" && !file_exists(dir / "bin/" + name))
+                std::filesystem::create_symlink(std::string(folder) + "/" + name,
+                                                dir / "bin/" + name);
     run_result no_qemu = run_program({"/usr/bin/env", "PATH=" + dir / "bin", RUVDIST_PROGRAM,
                                       "check", "--dos", build_dir() + "/ruvdisk.img"},
                                      "/");
     EXPECT_EQ(no_qemu.status, 2);
     EXPECT_EQ(no_qemu.out, "");
-    EXPECT_EQ(no_qemu.err, "ruvdist: check --dos: qemu-system-i386 is not installed: not found on "
-                           "PATH (" +
-                               dir / "bin" +
-                               "); Debian packages qemu-system-x86, mtools, dosfstools\n");
-    run_result no_floppy =
-        run_program({"/usr/bin/env", "RUV_FREEDOS_FLOPPY=" + dir / "none.img", RUVDIST_PROGRAM,
-                     "check", "--dos", build_dir() + "/ruvdisk.img"},
-                    "/");
+    EXPECT_EQ(no_qemu.err, "ruvdist: check --dos: no DOS kernel to run on: qemu-system-i386 is not "
+                           "installed (Debian package: qemu-system-x86)\n");
+    run_result no_floppy = run_program({"/usr/bin/env", "RUV_MSDOS_FLOPPY=" + dir / "ms.img",
+                                        "RUV_FREEDOS_FLOPPY=" + dir / "fd.img", RUVDIST_PROGRAM,
+                                        "check", "--dos", build_dir() + "/ruvdisk.img"},
+                                       "/");
     EXPECT_EQ(no_floppy.status, 2);
-    EXPECT_EQ(no_floppy.err, "ruvdist: check --dos: the FreeDOS boot floppy is missing: not found "
-                             "at " +
-                                 dir / "none.img" + " (RUV_FREEDOS_FLOPPY names another place)\n");
+    EXPECT_EQ(no_floppy.err,
+              "ruvdist: check --dos: no DOS kernel to run on: the MS-DOS 4.00 boot floppy is "
+              "missing: put msdos4-boot-1440.img at " +
+                  dir / "ms.img" +
+                  " (or name it in RUV_MSDOS_FLOPPY); the FreeDOS boot floppy is missing: put "
+                  "freedos-boot-1440.img at " +
+                  dir / "fd.img" + " (or name it in RUV_FREEDOS_FLOPPY)\n");
 }
 
 } // namespace

@@ -13,8 +13,9 @@ const std::vector<std::string> SAMPLE = {"INSTALL.COM",  "QZ5M120A.SYS", "QZ6D12
                                          "QZ2O120A.SYS", "RUVIN120.COM", "RUVLOGO.BMP"};
 
 const std::string BLANK_FINDING =
-    ": a blank inside its name: FreeDOS finds and opens such a file as it stands, and so does "
-    "the PC model, but DOSBox finds it and cannot open it, and DOS commands cannot name it";
+    ": a blank inside its name: MS-DOS 4.00 and FreeDOS find and open such a file as it "
+    "stands, and so does the PC model, but DOSBox finds it and cannot open it, and DOS commands "
+    "cannot name it";
 
 // The blank stands in the capacity's place of the name.
 const std::string CAPACITY_12 = "warning: QZ5M 12A.SYS: capacity ' 12' is not three digits; the "

@@ -1,6 +1,6 @@
 // Floppy images whose directory holds what only a crafted image holds, run as DOS runs them:
-// two entries of one name, and names with a blank inside. The model, ruvdist check and FreeDOS
-// (tests labelled freedos) must agree on each.
+// two entries of one name, and names with a blank inside. The model, ruvdist check, MS-DOS 4.00
+// and FreeDOS (tests labelled msdos and freedos) must agree on each.
 #pragma once
 #include <map>
 #include <string>

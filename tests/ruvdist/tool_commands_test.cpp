@@ -1,5 +1,5 @@
-// The tools' own command lines: --help everywhere, freedos-run --check-floppy, and fat-image,
-// through which freedos-run cuts drive C's free space and copies drive C back.
+// The tools' own command lines: --help everywhere, and fat-image, through which dos-run cuts
+// drive C's free space and copies drive C back.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -37,9 +37,9 @@ INSTANTIATE_TEST_SUITE_P(
         help_case{"dosbox_run",
                   {source_dir() + "/tools/dosbox-run", "--help"},
                   {"dosbox-run --drive-c DIR"}},
-        help_case{"freedos_run",
-                  {source_dir() + "/tools/freedos-run", "--help"},
-                  {"freedos-run --drive-c DIR"}},
+        help_case{"dos_run",
+                  {source_dir() + "/tools/dos-run", "--help"},
+                  {"dos-run [--kernel msdos|freedos]"}},
         help_case{"fat_image",
                   {build_dir() + "/fat-image", "-h"},
                   {"fat-image copy-out IMAGE OFFSET DIR", "exit status: 0"}},
@@ -113,31 +113,6 @@ TEST(tool_options, unknown_ones_are_refused_as_options) {
     EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{});
 }
 
-run_result check_floppy(const std::string &floppy) {
-    return run_program({"env", "-u", "RUV_REQUIRE_FREEDOS", "RUV_FREEDOS_FLOPPY=" + floppy,
-                        source_dir() + "/tools/freedos-run", "--check-floppy"},
-                       "/");
-}
-
-TEST(freedos_run, check_floppy_says_where_it_found_the_floppy) {
-    temp_dir dir;
-    write_file(dir / "boot.img", "x");
-    run_result r = check_floppy(dir / "boot.img");
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "freedos-run: the FreeDOS boot floppy is " + dir / "boot.img" + "\n");
-    EXPECT_EQ(r.err, "");
-}
-
-TEST(freedos_run, check_floppy_says_where_a_missing_floppy_belongs) {
-    temp_dir dir;
-    run_result r = check_floppy(dir / "boot.img");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(lines_of(r.err).size(), 1u) << r.err;
-    EXPECT_NE(r.err.find("put freedos-boot-1440.img at " + dir / "boot.img"), std::string::npos)
-        << r.err;
-}
-
 // ---- fat-image on a FAT16 volume made with mkfs.fat and filled with mtools ----
 
 std::string mtools(std::vector<std::string> args) {
@@ -145,7 +120,7 @@ std::string mtools(std::vector<std::string> args) {
     return run_tool(args);
 }
 
-// A FAT16 volume of 2 KB clusters, as freedos-run's drive C.
+// A FAT16 volume of 2 KB clusters, as dos-run's drive C.
 std::string fat16_volume(const temp_dir &dir) {
     std::string image = dir / "c.img";
     run_tool({"mkfs.fat", "-F", "16", "-s", "4", "-C", image, "16384"});

@@ -174,13 +174,14 @@ run_result run_sim(const std::string &dist, const std::vector<std::string> &args
     return run_program(argv, dist);
 }
 
-// Runs tools/NAME (dosbox-run or freedos-run), whose options end with `extra`, and gives the
+// Runs tools/NAME (dosbox-run or dos-run), whose options end with `extra`, and gives the
 // program's status (the last line of the tool's output) and its standard output.
 static run_result run_dos_tool(const std::string &tool_name, std::vector<std::string> argv,
                                const std::vector<std::string> &extra) {
     temp_dir scratch;
     argv.insert(argv.begin(), source_dir() + "/tools/" + tool_name);
-    argv.insert(argv.end(), {"--out", scratch / "out.txt"});
+    bool screen = std::find(extra.begin(), extra.end(), "--screen") != extra.end();
+    if (!screen) argv.insert(argv.end(), {"--out", scratch / "out.txt"});
     argv.insert(argv.end(), extra.begin(), extra.end());
     run_result tool = run_program(argv, scratch.path());
     if (tool.status != 0)
@@ -193,7 +194,7 @@ static run_result run_dos_tool(const std::string &tool_name, std::vector<std::st
     size_t cut = text.find_last_of('\n');
     run_result result;
     result.status = std::stoi(cut == std::string::npos ? text : text.substr(cut + 1));
-    result.out = read_file(scratch / "out.txt");
+    if (!screen) result.out = read_file(scratch / "out.txt");
     result.err = tool.err;
     return result;
 }
@@ -204,10 +205,28 @@ run_result run_dosbox(const std::string &dist, const std::string &drive_c,
         "dosbox-run", {"--drive-c", drive_c, "--dist", dist, "--dos-version", dos_version}, extra);
 }
 
-run_result run_freedos(const std::string &dist, const std::string &drive_c,
-                       const std::string &dos_version, const std::vector<std::string> &extra) {
-    return run_dos_tool("freedos-run",
-                        {"--drive-c", drive_c, "--dist", dist, "--dos-version", dos_version,
-                         "--build", build_dir()},
-                        extra);
+const std::vector<dos_kernel> &dos_kernels() {
+    static const std::vector<dos_kernel> all = {dos_kernel::msdos, dos_kernel::freedos};
+    return all;
+}
+
+std::string kernel_name(dos_kernel kernel) {
+    return kernel == dos_kernel::msdos ? "msdos" : "freedos";
+}
+
+void PrintTo(dos_kernel kernel, std::ostream *out) {
+    *out << kernel_name(kernel);
+}
+
+std::string kernel_title(dos_kernel kernel) {
+    return kernel == dos_kernel::msdos ? "MS-DOS 4.00" : "FreeDOS";
+}
+
+run_result run_dos(dos_kernel kernel, const std::string &dist, const std::string &drive_c,
+                   const std::string &dos_version, const std::vector<std::string> &extra) {
+    std::vector<std::string> argv = {
+        "--kernel", kernel_name(kernel), "--drive-c", drive_c,   "--dist",
+        dist,       "--dos-version",     dos_version, "--build", build_dir()};
+    if (kernel == dos_kernel::msdos) argv.push_back("--chkdsk");
+    return run_dos_tool("dos-run", argv, extra);
 }

@@ -1,8 +1,9 @@
 // Test support: temporary folders, files as bytes, and runs of install-sim (the PC model), of
-// INSTALL.COM under DOSBox (tools/dosbox-run) and on FreeDOS under QEMU (tools/freedos-run) as
-// child processes.
+// INSTALL.COM under DOSBox (tools/dosbox-run) and on a real DOS kernel under QEMU
+// (tools/dos-run) as child processes.
 #pragma once
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,7 @@ std::vector<std::string> list_dir(const std::string &path);
 // Every folder (as its path and "/") and file below `root`, by path from `root`, with the files'
 // bytes.
 std::map<std::string, std::string> read_tree(const std::string &root);
-// The DOS attributes that the PC model (and freedos-run's copy back) read from a host file's
+// The DOS attributes that the PC model (and dos-run's copy back) read from a host file's
 // mode, as letters: R (owner-write bit clear), H (sticky bit), S (set-group-ID bit); "" for none.
 std::string host_attributes(const std::string &path);
 // A host file's mode set from DOS attribute letters (R, H, S), read and write for the rest.
@@ -64,11 +65,44 @@ run_result run_dosbox(const std::string &dist, const std::string &drive_c,
                       const std::string &dos_version = "5.0",
                       const std::vector<std::string> &extra = {});
 
-// The same on FreeDOS under QEMU through tools/freedos-run, which makes drive C a FAT16 disk image
+// The real DOS kernels that tools/dos-run boots under QEMU: MS-DOS 4.00, the system the product
+// is installed on, whose codes the PC model gives, and FreeDOS.
+enum class dos_kernel { msdos, freedos };
+const std::vector<dos_kernel> &dos_kernels();
+// "msdos" or "freedos": dos-run's --kernel, and the label of the tests that run on it.
+std::string kernel_name(dos_kernel kernel);
+// "MS-DOS 4.00" or "FreeDOS".
+std::string kernel_title(dos_kernel kernel);
+
+// The same on a real DOS kernel through tools/dos-run, which makes drive C a FAT16 disk image
 // from the folder `drive_c` and copies it back afterwards; `extra` are further options of
-// freedos-run ("--free", BYTES; "--write-protect"; "--attrib", "PATH=R"; "--cwd", "C:\\RUV";
-// "--program", NAME; "--", program arguments...). Throws with freedos-run's message when the
-// run could not be made or did not finish.
-run_result run_freedos(const std::string &dist, const std::string &drive_c,
-                       const std::string &dos_version = "5.0",
-                       const std::vector<std::string> &extra = {});
+// dos-run ("--free", BYTES; "--write-protect"; "--attrib", "PATH=R"; "--cwd", "C:\\RUV";
+// "--program", NAME; "--screen", FILE; "--", program arguments...). On MS-DOS 4.00 its own CHKDSK
+// judges drive C after every run (--chkdsk). Throws with dos-run's message when the run could
+// not be made, did not finish, or CHKDSK found drive C damaged.
+run_result run_dos(dos_kernel kernel, const std::string &dist, const std::string &drive_c,
+                   const std::string &dos_version = "5.0",
+                   const std::vector<std::string> &extra = {});
+
+// Each case once on each kernel, for parameterized tests: named KERNEL_CASE ("msdos_plain"), or
+// KERNEL for a test that takes only the kernel, so that each kernel's tests are one filter away
+// ("*/msdos*").
+template <class C> struct on_kernel {
+    dos_kernel kernel;
+    C c;
+};
+template <class C> std::vector<on_kernel<C>> on_each_kernel(const std::vector<C> &cases) {
+    std::vector<on_kernel<C>> all;
+    for (dos_kernel kernel : dos_kernels())
+        for (const C &c : cases)
+            all.push_back({kernel, c});
+    return all;
+}
+template <class C> std::string kernel_case_name(const on_kernel<C> &k) {
+    return kernel_name(k.kernel) + "_" + k.c.name;
+}
+// gtest prints them by name.
+template <class C> void PrintTo(const on_kernel<C> &k, std::ostream *out) {
+    *out << kernel_case_name(k);
+}
+void PrintTo(dos_kernel kernel, std::ostream *out);

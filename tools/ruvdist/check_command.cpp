@@ -1,7 +1,8 @@
 // ruvdist check DIST [--dos] [--config FILE] [--strict] [--json]: the findings, and one run of
 // the installer on the PC model for each row of its DOS version decision, in the distribution's
 // directory order, as a table. With --dos, the distribution's own INSTALL.COM runs once more for
-// each row on FreeDOS, from the floppy image, and every difference from the model is an error.
+// each row on each real DOS kernel there is (MS-DOS 4.00, FreeDOS), from the floppy image, and
+// every difference from the model is an error naming the kernel and the row.
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -64,7 +65,7 @@ check_row row_of(const dos_row &dos, const model_outcome &run, const distributio
         row.companion_missing = !find_file(dist, row.companion);
     }
     row.runs.push_back(
-        {"model", run.status,
+        {"model", "the PC model", run.status,
          run.status < 0 ? "the model's run broke off" : ending_of(run.status, run.out)});
     return row;
 }
@@ -80,12 +81,14 @@ std::string what_is(const std::string &host_path) {
     return (host_path.back() == '/' ? "the folder " : "") + dos_path(host_path);
 }
 
-// Every way in which a run on DOS differs from the model's run of the same row.
-std::vector<std::string> differences(const model_outcome &model, const dos_outcome &dos) {
+// Every way in which a run on the kernel `on` ("MS-DOS 4.00") differs from the model's run of the
+// same row.
+std::vector<std::string> differences(const model_outcome &model, const dos_outcome &dos,
+                                     const std::string &on) {
     std::vector<std::string> found;
-    if (!dos.problem.empty()) return {"on DOS the run did not finish: " + dos.problem};
+    if (!dos.problem.empty()) return {"on " + on + " the run did not finish: " + dos.problem};
     if (dos.status != model.status)
-        found.push_back("on DOS the exit status is " + std::to_string(dos.status) +
+        found.push_back("on " + on + " the exit status is " + std::to_string(dos.status) +
                         ", on the model " + std::to_string(model.status));
     if (dos.out != model.out) {
         std::vector<std::string> there = lines_of(dos.out), here = lines_of(model.out);
@@ -99,26 +102,26 @@ std::vector<std::string> differences(const model_outcome &model, const dos_outco
         if (dos_line == model_line) // the same lines, other line ends
             dos_line = std::to_string(dos.out.size()) + " bytes",
             model_line = std::to_string(model.out.size());
-        found.push_back("on DOS standard output differs from the model's at line " +
+        found.push_back("on " + on + " standard output differs from the model's at line " +
                         std::to_string(n + 1) + ": " + dos_line + " where the model has " +
                         model_line);
     }
     for (const auto &[path, bytes] : dos.drive_c) {
         auto it = model.drive_c.find(path);
         if (it == model.drive_c.end()) {
-            found.push_back("on DOS the run left " + what_is(path) + ", the model none");
+            found.push_back("on " + on + " the run left " + what_is(path) + ", the model none");
         } else if (it->second != bytes) {
             size_t at = 0;
             while (at < bytes.size() && at < it->second.size() && bytes[at] == it->second[at])
                 at++;
             found.push_back(dos_path(path) + " differs: " + std::to_string(bytes.size()) +
-                            " bytes on DOS, " + std::to_string(it->second.size()) +
+                            " bytes on " + on + ", " + std::to_string(it->second.size()) +
                             " on the model, the first difference at byte " + std::to_string(at));
         }
     }
     for (const auto &[path, bytes] : model.drive_c)
         if (!dos.drive_c.count(path))
-            found.push_back("the model left " + what_is(path) + ", the run on DOS none");
+            found.push_back("the model left " + what_is(path) + ", the run on " + on + " none");
     return found;
 }
 
@@ -202,8 +205,9 @@ std::string image_for_dos(const distribution &dist, const scratch_dir &scratch,
 }
 
 // The runs on DOS, beside the model's: each row's result, and every difference as a finding.
-void run_dos_beside(const check_options &options, const distribution &dist,
-                    const std::vector<model_outcome> &runs, check_report &report,
+void run_dos_beside(const check_options &options, const std::vector<dos_kernel> &kernels,
+                    const distribution &dist, const std::vector<model_outcome> &runs,
+                    check_report &report,
                     std::vector<std::pair<std::string, std::string>> &dos_findings) {
     const std::vector<dos_row> &versions = dos_rows();
     scratch_dir scratch("ruvdist-check");
@@ -214,18 +218,21 @@ void run_dos_beside(const check_options &options, const distribution &dist,
                                    "no floppy image to run on DOS: " + problem});
         return;
     }
+    // Every row on every kernel at once: request k * rows + i is row i on kernel k.
     std::vector<dos_request> dos_requests;
-    for (const dos_row &dos : versions)
-        dos_requests.push_back({image, dos.major, dos.minor, options.config_sys});
+    for (const dos_kernel &kernel : kernels)
+        for (const dos_row &dos : versions)
+            dos_requests.push_back({kernel, image, dos.major, dos.minor, options.config_sys});
     std::vector<dos_outcome> dos_runs = run_on_dos(dos_requests);
-    for (size_t i = 0; i < dos_runs.size(); i++) {
-        const dos_outcome &d = dos_runs[i];
-        report.rows[i].runs.push_back(
-            {"freedos", d.problem.empty() ? d.status : -1,
-             d.problem.empty() ? ending_of(d.status, d.out) : "did not finish"});
-        for (const std::string &text : differences(runs[i], d))
-            dos_findings.push_back({versions[i].label, text});
-    }
+    for (size_t k = 0; k < kernels.size(); k++)
+        for (size_t i = 0; i < versions.size(); i++) {
+            const dos_outcome &d = dos_runs[k * versions.size() + i];
+            report.rows[i].runs.push_back(
+                {kernels[k].name, kernels[k].title, d.problem.empty() ? d.status : -1,
+                 d.problem.empty() ? ending_of(d.status, d.out) : "did not finish"});
+            for (const std::string &text : differences(runs[i], d, kernels[k].title))
+                dos_findings.push_back({versions[i].label, text});
+        }
 }
 
 // What the first run that installed made of a customer's CONFIG.SYS.
@@ -248,9 +255,16 @@ int check_command(const std::vector<std::string> &args) {
         print_help(CHECK, stdout);
         return 0;
     }
+    std::vector<dos_kernel> kernels;
     if (options.dos) {
-        problem = dos_runs_missing();
-        if (!problem.empty()) return usage_error("check --dos: " + problem);
+        std::vector<std::string> missing;
+        kernels = dos_kernels_here(missing);
+        if (kernels.empty()) {
+            std::string all;
+            for (const std::string &line : missing)
+                all += (all.empty() ? "" : "; ") + line;
+            return usage_error("check --dos: no DOS kernel to run on: " + all);
+        }
     }
     distribution dist;
     problem = load_distribution(options.dist, dist);
@@ -284,7 +298,7 @@ int check_command(const std::vector<std::string> &args) {
     if (options.config_sys) note_config_after(runs, report);
 
     report.findings = check_distribution(dist);
-    if (options.dos) run_dos_beside(options, dist, runs, report, dos_findings);
+    if (options.dos) run_dos_beside(options, kernels, dist, runs, report, dos_findings);
     add_by_rows(report.findings, endings);
     add_by_rows(report.findings, dos_findings);
     sort_by_kind(report.findings);

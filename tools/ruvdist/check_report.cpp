@@ -7,9 +7,9 @@
 
 namespace {
 
-// The table's heading of a kernel's column.
-std::string column_of(const std::string &kernel) {
-    return kernel == "model" ? "result" : "on DOS";
+// The table's heading of a kernel's column: "result" for the model's, "on FreeDOS".
+std::string column_of(const kernel_run &run) {
+    return run.kernel == "model" ? "result" : "on " + run.title;
 }
 
 std::string dash_for_none(const std::string &cell) {
@@ -21,7 +21,7 @@ void print_table(const check_report &report) {
         {"DOS version", "driver file", "capacity", "companion"}};
     if (!report.rows.empty())
         for (const kernel_run &run : report.rows[0].runs)
-            lines[0].push_back(column_of(run.kernel));
+            lines[0].push_back(column_of(run));
     for (const check_row &row : report.rows) {
         std::vector<std::string> cells = {printable_text(row.version), dash_for_none(row.driver),
                                           dash_for_none(row.capacity),
@@ -65,7 +65,8 @@ void print_text_report(const check_report &report, bool quiet) {
         std::string kernels;
         for (const kernel_run &run :
              report.rows.empty() ? std::vector<kernel_run>{} : report.rows[0].runs)
-            if (run.kernel == "freedos") kernels = " and on FreeDOS";
+            if (run.kernel != "model")
+                kernels += (kernels.empty() ? " and on " : " and ") + run.title;
         std::printf("%s: %s, as the installer sees it on the PC model%s\n",
                     printable_name(report.source).c_str(),
                     report.image ? "floppy image, in its directory order" : "folder, in name order",

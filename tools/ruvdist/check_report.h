@@ -8,9 +8,11 @@
 
 #include "findings.h"
 
-// What one kernel made of a row: "model" (the PC model), "freedos" (FreeDOS under QEMU).
+// What one kernel made of a row: "model" (the PC model), or a real DOS kernel under QEMU by
+// dos-run's name for it ("msdos", "freedos").
 struct kernel_run {
     std::string kernel;
+    std::string title;  // "the PC model", "MS-DOS 4.00", "FreeDOS"
     int status = -1;    // the installer's exit status; -1 when the run did not finish
     std::string result; // "installed", or the line the run ended with
 };

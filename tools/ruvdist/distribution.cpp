@@ -74,8 +74,8 @@ static std::string not_8_3_text(const std::string &name) {
 }
 
 static const char INNER_BLANK_TEXT[] =
-    "a blank inside its name: FreeDOS finds and opens such a file as it stands, and so does the "
-    "PC model, but DOSBox finds it and cannot open it, and DOS commands cannot name it";
+    "a blank inside its name: MS-DOS 4.00 and FreeDOS find and open such a file as it stands, and "
+    "so does the PC model, but DOSBox finds it and cannot open it, and DOS commands cannot name it";
 
 // Why a regular file cannot be read; "" when it can.
 static std::string unreadable(const std::string &path) {

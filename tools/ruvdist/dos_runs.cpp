@@ -1,45 +1,26 @@
 #include "dos_runs.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "distribution.h"
 #include "host/cleanup.h"
 #include "host/host_files.h"
+#include "host/text_lines.h"
 
 namespace {
 
+// The runner of this source tree, which knows where each kernel's boot floppy is.
+const std::string DOS_RUN = std::string(RUVDIST_SOURCE_DIR) + "/tools/dos-run";
 // The runner's exit status when the run did not end within its time limit.
 enum : int { RUNNER_UNFINISHED = 3 };
 // What a run's scratch folder takes at most: the boot floppy and the distribution's copied, the
 // hard-disk images (sparse) with their FATs and files, the output.
 enum : uint64_t { DOS_RUN_ROOM = 4 * 1024 * 1024 };
-
-// Where the project's tools are, set by the build.
-const std::string FREEDOS_RUN = std::string(RUVDIST_SOURCE_DIR) + "/tools/freedos-run";
-
-// The boot floppy as tools/freedos-run looks for it.
-std::string freedos_floppy() {
-    const char *named = std::getenv("RUV_FREEDOS_FLOPPY");
-    if (named && *named) return named;
-    return std::string(RUVDIST_SOURCE_DIR) + "/../shared/freedos/freedos-boot-1440.img";
-}
-
-bool on_path(const std::string &program, std::string &path_searched) {
-    const char *path = std::getenv("PATH");
-    path_searched = path ? path : "";
-    size_t start = 0;
-    while (start <= path_searched.size()) {
-        size_t end = path_searched.find(':', start);
-        if (end == std::string::npos) end = path_searched.size();
-        std::string dir = path_searched.substr(start, end - start);
-        if (access(((dir.empty() ? "." : dir) + "/" + program).c_str(), X_OK) == 0) return true;
-        start = end + 1;
-    }
-    return false;
-}
 
 std::string last_line(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
@@ -48,35 +29,91 @@ std::string last_line(std::string text) {
     return cut == std::string::npos ? text : text.substr(cut + 1);
 }
 
+// dos-run with one option (and the kernel): its exit status (-1 when it could not be run), its
+// standard output and error.
+int ask_dos_run(const std::vector<std::string> &args, std::string &out, std::string &err) {
+    if (access(DOS_RUN.c_str(), X_OK) != 0) return -1;
+    int pipes[2][2];
+    if (pipe(pipes[0]) != 0) return -1;
+    if (pipe(pipes[1]) != 0) return close(pipes[0][0]), close(pipes[0][1]), -1;
+    pid_t pid = fork_child();
+    if (pid == 0) {
+        default_signals_in_child();
+        int none = open("/dev/null", O_RDONLY);
+        dup2(none, 0);
+        dup2(pipes[0][1], 1);
+        dup2(pipes[1][1], 2);
+        close(pipes[0][0]);
+        close(pipes[1][0]);
+        std::vector<char *> argv = {const_cast<char *>(DOS_RUN.c_str())};
+        for (const std::string &a : args)
+            argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(pipes[0][1]);
+    close(pipes[1][1]);
+    // Both answers are a few lines: the pipes take them whole before they are read.
+    std::string *sinks[2] = {&out, &err};
+    char buffer[512];
+    for (int i = 0; i < 2; i++) {
+        ssize_t n;
+        while ((n = read(pipes[i][0], buffer, sizeof buffer)) > 0)
+            sinks[i]->append(buffer, (size_t)n);
+        close(pipes[i][0]);
+    }
+    int status = 0;
+    bool ended = pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status);
+    if (pid > 0) forget_child(pid);
+    return ended ? WEXITSTATUS(status) : -1;
+}
+
+// dos-run --check for the kernel: "" when runs can be made, else its line without the tool's
+// name.
+std::string kernel_missing(const dos_kernel &kernel) {
+    std::string out, err;
+    int status = ask_dos_run({"--kernel", kernel.name, "--check"}, out, err);
+    if (status == 0) return "";
+    std::string line = last_line(err);
+    const std::string tool = "dos-run: ";
+    if (line.rfind(tool, 0) == 0) line = line.substr(tool.size());
+    return line.empty() ? "cannot run " + DOS_RUN + " --check" : line;
+}
+
 [[noreturn]] void run_child(const dos_request &request, const std::string &dir) {
     std::string version = std::to_string(request.major) + "." + std::to_string(request.minor);
     std::string drive_c = dir + "/c", program_out = dir + "/out";
-    setenv("RUV_FREEDOS_FLOPPY", freedos_floppy().c_str(), 1);
     // The runner's own scratch folders inside the run's, which go with it, on a signal too.
     setenv("TMPDIR", dir.c_str(), 1);
     default_signals_in_child();
-    execl(FREEDOS_RUN.c_str(), FREEDOS_RUN.c_str(), "--drive-c", drive_c.c_str(), "--dist",
-          request.image.c_str(), "--dos-version", version.c_str(), "--out", program_out.c_str(),
-          (char *)nullptr);
-    std::fprintf(stderr, "cannot run %s\n", FREEDOS_RUN.c_str());
+    execl(DOS_RUN.c_str(), DOS_RUN.c_str(), "--kernel", request.kernel.name.c_str(), "--drive-c",
+          drive_c.c_str(), "--dist", request.image.c_str(), "--dos-version", version.c_str(),
+          "--out", program_out.c_str(), (char *)nullptr);
+    std::fprintf(stderr, "cannot run %s\n", DOS_RUN.c_str());
     _exit(127);
 }
 
 } // namespace
 
-std::string dos_runs_missing() {
-    std::string path;
-    if (access(FREEDOS_RUN.c_str(), X_OK) != 0) return "the tool " + FREEDOS_RUN + " is missing";
-    for (const char *program : {"qemu-system-i386", "mcopy", "mkfs.fat"})
-        if (!on_path(program, path))
-            return std::string(program) + " is not installed: not found on PATH (" + path +
-                   "); Debian packages qemu-system-x86, mtools, dosfstools";
-    struct stat st;
-    std::string floppy = freedos_floppy();
-    if (stat(floppy.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return "the FreeDOS boot floppy is missing: not found at " + floppy +
-               " (RUV_FREEDOS_FLOPPY names another place)";
-    return "";
+std::vector<dos_kernel> dos_kernels_here(std::vector<std::string> &missing) {
+    std::string out, err;
+    if (ask_dos_run({"--kernels"}, out, err) != 0) {
+        missing.push_back("cannot run " + DOS_RUN);
+        return {};
+    }
+    std::vector<dos_kernel> here;
+    for (const std::string &line : lines_of(out)) {
+        size_t tab = line.find('\t');
+        if (tab == std::string::npos) continue;
+        dos_kernel kernel{line.substr(0, tab), line.substr(tab + 1)};
+        std::string problem = kernel_missing(kernel);
+        if (problem.empty())
+            here.push_back(kernel);
+        else if (std::find(missing.begin(), missing.end(), problem) == missing.end())
+            missing.push_back(problem); // QEMU missing is one line for both
+    }
+    return here;
 }
 
 std::vector<dos_outcome> run_on_dos(const std::vector<dos_request> &requests) {
@@ -97,11 +134,11 @@ std::vector<dos_outcome> run_on_dos(const std::vector<dos_request> &requests) {
             // is the runner's own failure (the machine's, or a missing part), never the
             // distribution's.
             if (status != 0 && status != RUNNER_UNFINISHED)
-                throw machine_failure(printable_name(FREEDOS_RUN) + " failed (status " +
+                throw machine_failure(printable_name(DOS_RUN) + " failed (status " +
                                       std::to_string(status) +
                                       "): " + (why.empty() ? "no message" : printable_text(why)));
             if (status != 0 || !number) {
-                o.problem = why.empty() ? "freedos-run gave no exit status" : printable_text(why);
+                o.problem = why.empty() ? "dos-run gave no exit status" : printable_text(why);
                 return;
             }
             o.status = std::atoi(line.c_str());

@@ -1,6 +1,6 @@
-// Runs of a distribution's own INSTALL.COM on a real DOS kernel: FreeDOS under QEMU through
-// tools/freedos-run, the floppy image in a floppy drive, each run on a fresh FAT16 drive C. The
-// runs go side by side.
+// Runs of a distribution's own INSTALL.COM on the real DOS kernels, MS-DOS 4.00 and FreeDOS under
+// QEMU through tools/dos-run, the floppy image in a floppy drive, each run on a fresh FAT16 drive
+// C. The runs go side by side, those of every kernel at once.
 #pragma once
 #include <optional>
 #include <stdint.h>
@@ -9,7 +9,18 @@
 
 #include "model_runs.h"
 
+struct dos_kernel {
+    std::string name;  // dos-run's --kernel: "msdos", "freedos"
+    std::string title; // "MS-DOS 4.00", "FreeDOS"
+};
+
+// The kernels that runs can be made on here, in dos-run's order (its --kernels lists them, its
+// --check tells for each). For the others, `missing` gets the lines naming what is missing and
+// where it was looked for.
+std::vector<dos_kernel> dos_kernels_here(std::vector<std::string> &missing);
+
 struct dos_request {
+    dos_kernel kernel;
     std::string image;                     // the floppy image the installer runs from
     uint8_t major = 5, minor = 0;          // what DOS reports as its version
     std::optional<std::string> config_sys; // C:\CONFIG.SYS before the run; none: drive C empty
@@ -22,7 +33,4 @@ struct dos_outcome {
     drive_tree drive_c;  // drive C afterwards
 };
 
-// "" when FreeDOS runs can be made here, else one line naming what is missing and where it was
-// looked for.
-std::string dos_runs_missing();
 std::vector<dos_outcome> run_on_dos(const std::vector<dos_request> &requests);

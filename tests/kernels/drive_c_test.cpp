@@ -1,7 +1,7 @@
-// INSTALL.COM on FreeDOS under QEMU, drive C a real FAT16 disk of 2 KB clusters: the CONFIG.SYS
-// copy back on a drive C that runs out of room, a write-protected drive C, a read-only
-// CONFIG.SYS. CONFIG.SYS is never left cut: it is the old file or the new one. The first two
-// also against the PC model with the same drive C.
+// INSTALL.COM on each real DOS kernel under QEMU, drive C a real FAT16 disk of 2 KB clusters: the
+// CONFIG.SYS copy back on a drive C that runs out of room, a write-protected drive C, a
+// read-only CONFIG.SYS. CONFIG.SYS is never left cut: it is the old file or the new one. The
+// first two also against the PC model with the same drive C.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -54,26 +54,28 @@ std::string describe(const std::string &config) {
 // whose cluster comes free when the new one has taken its name), c:\ruv, the driver and the
 // companion program 1 each.
 struct room_case {
+    std::string name;
     int free_clusters;
     bool new_config; // CONFIG.SYS is the new file afterwards (else the old one)
     int status;
 };
 
-void PrintTo(const room_case &c, std::ostream *out) {
-    *out << c.free_clusters << " free clusters";
+room_case room(int free_clusters, bool new_config, int status) {
+    return {"free_clusters_" + std::to_string(free_clusters), free_clusters, new_config, status};
 }
 
-class copy_back_out_of_room : public testing::TestWithParam<room_case> {};
+class copy_back_out_of_room : public testing::TestWithParam<on_kernel<room_case>> {};
 
 // Also against the PC model with the same free space: standard output, status, drive C.
 TEST_P(copy_back_out_of_room, config_sys_old_or_new_never_cut) {
-    const room_case &c = GetParam();
+    const dos_kernel kernel = GetParam().kernel;
+    const room_case &c = GetParam().c;
     temp_dir dir;
     make_small_distribution(dir / "dist");
     make_dir(dir / "c");
     write_file(dir / "c/CONFIG.SYS", OLD_CONFIG);
     std::string free_bytes = std::to_string(c.free_clusters * 2048);
-    run_result dos = run_freedos(dir / "dist", dir / "c", "5.0", {"--free", free_bytes});
+    run_result dos = run_dos(kernel, dir / "dist", dir / "c", "5.0", {"--free", free_bytes});
 
     std::string config = read_file(dir / "c/CONFIG.SYS");
     EXPECT_TRUE(config == OLD_CONFIG || config == REWRITTEN_CONFIG)
@@ -89,28 +91,31 @@ TEST_P(copy_back_out_of_room, config_sys_old_or_new_never_cut) {
     write_file(dir / "model-c/CONFIG.SYS", OLD_CONFIG);
     run_result model = run_sim(dir / "dist", {"--drive-c", dir / "model-c", "--dos-version", "5.0",
                                               "--disk-free", free_bytes});
-    EXPECT_EQ(model.out, dos.out) << "standard output, model then FreeDOS";
-    EXPECT_EQ(model.status, dos.status) << "exit status, model then FreeDOS";
+    const std::string where = kernel_title(kernel);
+    EXPECT_EQ(model.out, dos.out) << "standard output, model then " << where;
+    EXPECT_EQ(model.status, dos.status) << "exit status, model then " << where;
     EXPECT_TRUE(read_tree(dir / "model-c") == read_tree(dir / "c"))
-        << "drive C differs between the model and FreeDOS";
+        << "drive C differs between the model and " << where;
 }
 
 INSTANTIATE_TEST_SUITE_P(, copy_back_out_of_room,
-                         testing::Values(room_case{0, false, 1}, room_case{1, false, 1},
-                                         room_case{2, false, 1}, room_case{3, false, 1},
-                                         room_case{4, true, 1}, room_case{5, true, 1},
-                                         room_case{6, true, 0}),
-                         [](const testing::TestParamInfo<room_case> &info) {
-                             return "free_clusters_" + std::to_string(info.param.free_clusters);
-                         });
+                         testing::ValuesIn(on_each_kernel(std::vector<room_case>{
+                             room(0, false, 1), room(1, false, 1), room(2, false, 1),
+                             room(3, false, 1), room(4, true, 1), room(5, true, 1),
+                             room(6, true, 0)})),
+                         [](const auto &info) { return kernel_case_name(info.param); });
+
+class copy_back : public testing::TestWithParam<dos_kernel> {};
+class read_only_config : public testing::TestWithParam<dos_kernel> {};
 
 // Two clusters free: ~TMP.SYS takes both, and the new file does not fit beside the old one. The
 // check comes before anything else is written.
-TEST(copy_back, new_file_that_does_not_fit_leaves_config_sys_as_it_was) {
+TEST_P(copy_back, new_file_that_does_not_fit_leaves_config_sys_as_it_was) {
     temp_dir dir;
     make_dir(dir / "c");
     write_file(dir / "c/CONFIG.SYS", OLD_CONFIG);
-    run_result dos = run_freedos(sample_distribution(), dir / "c", "5.0", {"--free", "4096"});
+    run_result dos =
+        run_dos(GetParam(), sample_distribution(), dir / "c", "5.0", {"--free", "4096"});
     EXPECT_EQ(until_capacity(MSDOS_5) + error_line(WRITE_OUTFILE_ON_C), dos.out);
     EXPECT_EQ(1, dos.status);
     EXPECT_TRUE(read_tree(dir / "c") ==
@@ -132,14 +137,11 @@ struct protected_case {
     bool config; // drive C holds a CONFIG.SYS
 };
 
-void PrintTo(const protected_case &c, std::ostream *out) {
-    *out << c.name;
-}
-
-class write_protected_drive_c : public testing::TestWithParam<protected_case> {};
+class write_protected_drive_c : public testing::TestWithParam<on_kernel<protected_case>> {};
 
 TEST_P(write_protected_drive_c, error_line_and_nothing_changed) {
-    const protected_case &c = GetParam();
+    const dos_kernel kernel = GetParam().kernel;
+    const protected_case &c = GetParam().c;
     temp_dir dir;
     for (const char *drive : {"c", "model-c"}) {
         make_dir(dir / drive);
@@ -147,39 +149,38 @@ TEST_P(write_protected_drive_c, error_line_and_nothing_changed) {
     }
     tree before = read_drive(dir / "c");
     run_result dos =
-        run_freedos(sample_distribution(), dir / "c", c.dos_version, {"--write-protect"});
+        run_dos(kernel, sample_distribution(), dir / "c", c.dos_version, {"--write-protect"});
     run_result model =
         run_sim(sample_distribution(),
                 {"--drive-c", dir / "model-c", "--dos-version", c.dos_version, "--write-protect"});
     for (const run_result *run : {&dos, &model}) {
-        const char *where = run == &dos ? "FreeDOS" : "the model";
+        const std::string where = run == &dos ? kernel_title(kernel) : "the model";
         EXPECT_EQ(until_capacity(c.system) + error_line(OPEN_OUTFILE_ON_C), run->out) << where;
         EXPECT_EQ(1, run->status) << where;
     }
-    EXPECT_TRUE(read_drive(dir / "c") == before) << "drive C was changed on FreeDOS";
+    EXPECT_TRUE(read_drive(dir / "c") == before)
+        << "drive C was changed on " << kernel_title(kernel);
     EXPECT_TRUE(read_drive(dir / "model-c") == before) << "drive C was changed on the model";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , write_protected_drive_c,
-    testing::Values(protected_case{"config_fail", "5.0", MSDOS_5, true},
-                    protected_case{"no_config_fail", "5.0", MSDOS_5, false},
-                    protected_case{"config_ignore_dos2", "2.11", "OS/2 ver.2.11\n", true},
-                    protected_case{"no_config_ignore_dos2", "2.11", "OS/2 ver.2.11\n", false}),
-    [](const testing::TestParamInfo<protected_case> &info) {
-        return std::string(info.param.name);
-    });
+INSTANTIATE_TEST_SUITE_P(, write_protected_drive_c,
+                         testing::ValuesIn(on_each_kernel(std::vector<protected_case>{
+                             {"config_fail", "5.0", MSDOS_5, true},
+                             {"no_config_fail", "5.0", MSDOS_5, false},
+                             {"config_ignore_dos2", "2.11", "OS/2 ver.2.11\n", true},
+                             {"no_config_ignore_dos2", "2.11", "OS/2 ver.2.11\n", false}})),
+                         [](const auto &info) { return kernel_case_name(info.param); });
 
 // ---- A read-only CONFIG.SYS ----
 
 // The kernel refuses to open it for writing: the first pass has filled ~TMP.SYS, CONFIG.SYS keeps
 // its bytes and its read-only attribute (the copy back clears the host's owner-write bit).
-TEST(read_only_config, config_sys_kept_with_its_attribute) {
+TEST_P(read_only_config, config_sys_kept_with_its_attribute) {
     temp_dir dir;
     make_dir(dir / "c");
     write_file(dir / "c/CONFIG.SYS", "files=30\r\n");
     run_result dos =
-        run_freedos(sample_distribution(), dir / "c", "5.0", {"--attrib", "CONFIG.SYS=R"});
+        run_dos(GetParam(), sample_distribution(), dir / "c", "5.0", {"--attrib", "CONFIG.SYS=R"});
     EXPECT_EQ(until_capacity(MSDOS_5) + error_line(OPEN_OUTFILE_ON_C), dos.out);
     EXPECT_EQ(1, dos.status);
     EXPECT_TRUE(read_tree(dir / "c") ==
@@ -188,5 +189,10 @@ TEST(read_only_config, config_sys_kept_with_its_attribute) {
     ASSERT_EQ(stat((dir / "c/CONFIG.SYS").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & S_IWUSR, 0u) << "CONFIG.SYS lost its read-only attribute";
 }
+
+INSTANTIATE_TEST_SUITE_P(, copy_back, testing::ValuesIn(dos_kernels()),
+                         [](const auto &info) { return kernel_name(info.param); });
+INSTANTIATE_TEST_SUITE_P(, read_only_config, testing::ValuesIn(dos_kernels()),
+                         [](const auto &info) { return kernel_name(info.param); });
 
 } // namespace

@@ -1,9 +1,9 @@
-// FDWPROT.COM: stays resident and makes the first hard disk (BIOS drive 80h, DOS drive C)
+// WPROTECT.COM: stays resident and makes the first hard disk (BIOS drive 80h, DOS drive C)
 // write-protected. Every INT 13h call that would write to it (write sectors, the LBA extended
 // write, write long, the format functions) returns as a write-protected disk returns: AH=03h,
 // no sector transferred, carry set; DOS then raises its write-protect critical error (INT 24h).
 // Reads and every other drive go to the BIOS unchanged. QEMU cannot make an IDE disk read-only,
-// so tools/freedos-run loads this before the program under test.
+// so tools/dos-run loads this before the program under test (--write-protect).
 	.code16
 	.arch	i8086
 	.section .com_entry, "awx"

@@ -1,8 +1,8 @@
-// FDFAILW.COM N: stays resident and makes the Nth write to a file (INT 21h function 40h on a
+// FAILWRIT.COM N: stays resident and makes the Nth write to a file (INT 21h function 40h on a
 // handle of 5 or more, counted from the load on) fill the disk half-way: DOS is asked for half of
 // the bytes, writes them and reports that count, as when the disk runs full inside that write.
 // Every other call goes to DOS unchanged, and so do the caller's registers besides AX and the
-// flags. The PC model's --fail-call injects the same fault into a write, so that a run on FreeDOS
+// flags. The PC model's --fail-call injects the same fault into a write, so that a run on DOS
 // with this loaded and one on the model can be compared byte for byte. The standard handles 0 to
 // 4 are not counted: the shell's and the program's output redirected to a file stays whole.
 	.code16

@@ -1,0 +1,90 @@
+# What tools/dos-run and tools/dosbox-run do alike, sourced by both: their messages, the scratch
+# folder, the emulator's run under a time limit, interrupts, and what a distribution is. The
+# runner sets runner_name first.
+
+die() {
+    echo "$runner_name: $*" >&2
+    exit 2
+}
+unfinished() {
+    echo "$runner_name: $*" >&2
+    exit 3
+}
+
+# The comment at the top of the runner, from its second line to the first line that is none.
+usage() {
+    sed -n '2,/^[^#]/{/^#/!q;s/^# \{0,1\}//;p}' "$0"
+}
+
+# ---- The scratch folder, the emulator, interrupts ----
+#
+# SIGINT, SIGTERM and SIGHUP, to the runner alone or to its process group, end the emulator and
+# remove the scratch folder; the runner then exits with 128 plus the signal's number (130, 143,
+# 129), as shells expect. The emulator runs under timeout, which puts itself into a process group
+# of its own, so a signal to the runner's group never reaches it: the runner kills that group
+# (DOSBox takes its time over a SIGTERM, and nothing of the run is kept anyway).
+scratch="" emulator=""
+runner_cleanup() {
+    if [ -n "$emulator" ]; then
+        # Before timeout has made its group, the process itself.
+        kill -KILL -- "-$emulator" 2>/dev/null || kill -KILL "$emulator" 2>/dev/null || true
+        wait "$emulator" 2>/dev/null || true
+        emulator=""
+    fi
+    if [ -n "$scratch" ]; then
+        chmod -R u+w "$scratch" 2>/dev/null || true
+        rm -rf "$scratch"
+        scratch=""
+    fi
+}
+runner_interrupted() {
+    trap - INT TERM HUP
+    runner_cleanup
+    exit "$1"
+}
+trap runner_cleanup EXIT
+trap 'runner_interrupted 130' INT
+trap 'runner_interrupted 143' TERM
+trap 'runner_interrupted 129' HUP
+
+# A scratch folder of this run's own under TMPDIR (/tmp without it).
+make_scratch() {
+    local base=${TMPDIR:-/tmp}
+    scratch=$(mktemp -d "$base/$runner_name-XXXXXX" 2>/dev/null) ||
+        die "no scratch folder can be made in $base"
+}
+
+# run_emulator SECONDS LOG COMMAND...: COMMAND with no input and its output in LOG, ended after
+# SECONDS (and killed 5 s later if it is still there); emulator_status is its exit status, 124
+# or 137 when the time ran out. It runs in the background so that the runner's traps are heard
+# while it runs.
+run_emulator() {
+    local limit=$1 log=$2
+    shift 2
+    timeout --kill-after=5 "$limit" "$@" </dev/null >"$log" 2>&1 &
+    emulator=$!
+    emulator_status=0
+    wait "$emulator" || emulator_status=$?
+    emulator=""
+}
+
+# ---- The distribution ----
+
+# dist_kind PATH: dist_is becomes "folder" or "image" (a FAT floppy image, known by its content:
+# any name, case or extension), or the runner ends with one line saying what PATH is instead.
+dist_kind() {
+    if [ -d "$1" ]; then
+        dist_is=folder
+    elif [ ! -e "$1" ]; then
+        die "distribution not found: $1"
+    elif [ ! -f "$1" ]; then
+        die "--dist must be a folder or a floppy image file: $1"
+    elif MTOOLS_SKIP_CHECK=1 mdir -i "$1" :: >/dev/null 2>&1; then
+        dist_is=image
+    else
+        die "--dist: $1 is no folder and no FAT floppy image"
+    fi
+}
+
+# The default DOS version of every runner, as install-sim's.
+default_dos_version=5.0
