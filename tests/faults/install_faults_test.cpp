@@ -94,7 +94,7 @@ config_state state_of_config(const scenario &s, const std::string &drive) {
 
 std::string drive_listing(const std::string &drive) {
     std::ostringstream out;
-    for (const std::string &name : {"CONFIG.SYS", "~TMP.SYS", "~CFGOLD.SYS"}) {
+    for (const char *name : {"CONFIG.SYS", "~TMP.SYS", "~CFGOLD.SYS"}) {
         std::string path = drive + "/" + name;
         out << name << ": " << (file_exists(path) ? escaped(read_file(path)) : "(absent)") << "\n";
     }

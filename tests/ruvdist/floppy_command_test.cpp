@@ -183,12 +183,13 @@ TEST_P(floppy_edge, check_and_floppy_agree) {
     bool said = check.err.find("error: " + dir / "dist" + ": does not fit on a floppy: ") !=
                 std::string::npos;
     EXPECT_EQ(said, !fits) << check.err;
-    if (delta == 2)
+    if (delta == 2) {
         EXPECT_NE(check.err.find(": does not fit on a floppy: BIG.DAT: 1457665 bytes, more than "
                                  "the 1457664 bytes that a 1440 KB floppy holds; no floppy that "
                                  "ruvdist writes holds them\n"),
                   std::string::npos)
             << check.err;
+    }
 }
 
 std::string edge_name(const testing::TestParamInfo<int> &info) {

@@ -510,7 +510,9 @@ TEST_P(full_disk, is_the_machine_s_failure_in_one_line_with_status_2) {
     for (const std::string &l : lines)
         EXPECT_EQ(l.find("error:"), std::string::npos) << err;
     EXPECT_EQ(read_file(dir / "after"), read_file(dir / "before"));
-    if (!c.kept.empty()) EXPECT_TRUE(read_file(dir / "kept") == before);
+    if (!c.kept.empty()) {
+        EXPECT_TRUE(read_file(dir / "kept") == before);
+    }
     EXPECT_EQ(list_dir(dir / "tmp"), std::vector<std::string>{});
 }
 

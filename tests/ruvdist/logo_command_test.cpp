@@ -328,7 +328,10 @@ TEST(logo, a_bad_command_line_gives_status_2) {
         {{"logo", "a.png", "b.bmp", "c"},
          "logo needs a picture, and at most a bitmap: ruvdist logo IN.png [OUT.bmp] (see ruvdist "
          "logo --help)"},
-        {{"logo", "a.png", "b.bmp", "--preview"}, "--preview needs a file name"},
+        {{"logo", "a.png", "b.bmp", "--preview"},
+         "--preview needs SCREEN.png (see ruvdist logo --help)"},
+        {{"logo", "a.png", "b.bmp", "--preview", ""},
+         "--preview needs SCREEN.png (see ruvdist logo --help)"},
         {{"logo", "a.png", "b.bmp", "--size", "1"},
          "unknown option '--size' for logo (see ruvdist logo --help)"},
         {{"logo", "-x", "a.png", "b.bmp"},
@@ -356,8 +359,9 @@ TEST(logo, help_lists_the_options_and_the_exit_status) {
         EXPECT_EQ(r.out.rfind("usage: ruvdist logo IN.png [OUT.bmp] [--dither]", 0), 0u) << r.out;
         for (const char *item :
              {"\n  --dither  ", "\n  --background #RRGGBB  ", "\n  --preview SCREEN.png  ",
-              "\n  --force  ", "\n  -h, --help  ", "default: RUVLOGO.BMP", "\nexit status: 0 ",
-              "; 1 refused", "; 2 a bad command line, or the machine failed"})
+              "\n  --force  ", "\n  --quiet  ", "\n  --help  ", "default: RUVLOGO.BMP",
+              "\nexit status:\n  0  written\n", "\n  1  refused",
+              "\n  2  a bad command line, or the machine failed"})
             EXPECT_NE(r.out.find(item), std::string::npos) << item << " in\n" << r.out;
         EXPECT_TRUE(list_dir(dir.path()).empty());
     }
@@ -380,6 +384,27 @@ TEST(logo, the_bitmap_is_ruvlogo_bmp_unless_named_otherwise) {
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_TRUE(read_file(dir / name) == bitmap) << name;
     }
+}
+
+// --quiet leaves the report out and writes the same bitmap; a path in a message stays one line.
+TEST(logo, quiet_writes_the_bitmap_without_a_report_and_names_are_escaped) {
+    temp_dir dir;
+    convert({"-size", "8x2", "xc:#0000AA", "PNG24:" + dir / "in.png"});
+    run_result loud = run_ruvdist({"logo", "in.png", "LOUD.BMP"}, dir.path());
+    for (const std::vector<std::string> &quiet :
+         {std::vector<std::string>{"logo", "--quiet", "in.png", "Q.BMP"},
+          std::vector<std::string>{"-q", "logo", "in.png", "Q.BMP"}}) {
+        run_result r = run_ruvdist(quiet, dir.path());
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "");
+        EXPECT_TRUE(read_file(dir / "Q.BMP") == read_file(dir / "LOUD.BMP"));
+    }
+    EXPECT_NE(loud.out, "");
+    run_result r = run_ruvdist({"logo", "no\nsuch.png", "OUT.BMP"}, dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("ruvdist: no\\x0Asuch.png: ", 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
 
 } // namespace

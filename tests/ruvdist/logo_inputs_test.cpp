@@ -170,7 +170,7 @@ const refusal_case REFUSALS[] = {
      nothing,
      {"in.png", "out.bmp", "--preview", "s.png"},
      "s.png",
-     "no preview can be made, for want of a scratch folder (TMPDIR /nonexistent/ruvdist",
+     "no preview can be made: no scratch folder in /nonexistent/ruvdist",
      "/nonexistent/ruvdist",
      2},
     {"a_bitmap_not_named_bmp",

@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include <algorithm>
+
 #include "host/printable.h"
 
 bool quiet_output = false;
@@ -63,9 +65,13 @@ void print_help(const command_spec &spec, std::FILE *to) {
     std::vector<option_spec> all = spec.options;
     all.push_back(QUIET);
     all.push_back(HELP);
-    for (const option_spec &o : all) {
-        std::string name = std::string(o.name) + (o.value ? std::string(" ") + o.value : "");
-        std::fprintf(to, "  %-18s %s\n", name.c_str(), o.meaning);
-    }
+    auto name_of = [](const option_spec &o) {
+        return std::string(o.name) + (o.value ? std::string(" ") + o.value : "");
+    };
+    size_t width = 0;
+    for (const option_spec &o : all)
+        width = std::max(width, name_of(o).size());
+    for (const option_spec &o : all)
+        std::fprintf(to, "  %-*s  %s\n", (int)width, name_of(o).c_str(), o.meaning);
     std::fprintf(to, "\nexit status:\n%s\n", spec.statuses);
 }

@@ -4,14 +4,17 @@
 // around and above the picture; the width is filled up to a multiple of 8 with the background, so
 // that the file is a standard BMP whose rows the installer reads alike.
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <sys/stat.h>
 
+#include "command_line.h"
 #include "commands.h"
 #include "host/host_files.h"
+#include "host/printable.h"
 #include "distribution.h"
 #include "host_paths.h"
 #include "installer_rules.h"
@@ -27,22 +30,31 @@ enum : int {
     SCREENSHOT_LIMIT = 4 << 20, // a PNG of 640x480 pixels, 8 bits a sample, takes far less
 };
 
-const char LOGO_HELP[] =
-    "usage: ruvdist logo IN.png [OUT.bmp] [--dither] [--background #RRGGBB]\n"
-    "                    [--preview SCREEN.png] [--force]\n"
+const command_spec LOGO = {
+    "logo",
+    "IN.png [OUT.bmp]",
     "A PNG of at most 640x479 (of 640x480 the bottom row is dropped) into the logo bitmap that\n"
     "the installer shows, OUT.bmp (default: RUVLOGO.BMP in the current folder), and a report of\n"
-    "what the screen shows otherwise than drawn.\n"
-    "  --dither              spread each pixel's difference over its neighbours (Floyd-Steinberg\n"
-    "                        error diffusion), for photos, gradients and textures\n"
-    "  --background #RRGGBB  entry 0, shown around and above the picture: the showable colour\n"
-    "                        nearest to this one (default: what most of the border shows)\n"
-    "  --preview SCREEN.png  also the screen as the installer leaves it, through the PC model\n"
-    "  --force               write the bitmap under a name that does not end in .BMP\n"
-    "  -h, --help            this text\n"
-    "exit status: 0 written; 1 refused, nothing written (a picture or an output that cannot be\n"
-    "used, a name that is not .BMP); 2 a bad command line, or the machine failed (an output or\n"
-    "a scratch file under TMPDIR that cannot be written whole; an output is replaced only whole)\n";
+    "what the screen shows otherwise than drawn.",
+    {{"--dither", nullptr, "spread each pixel's difference over its neighbours (Floyd-Steinberg)"},
+     {"--background", "#RRGGBB", "entry 0, around the picture (default: what its border shows)"},
+     {"--preview", "SCREEN.png",
+      "also the screen as the installer leaves it, through the PC model"},
+     {"--force", nullptr, "write the bitmap under a name that does not end in .BMP"}},
+    "  0  written\n"
+    "  1  refused, nothing written: a picture or an output that cannot be used, a name that is\n"
+    "     not .BMP\n"
+    "  2  a bad command line, or the machine failed: an output or a scratch file under TMPDIR\n"
+    "     that cannot be written whole (an output is replaced only whole)"};
+
+// A line of the report on standard output; --quiet leaves the report out.
+__attribute__((format(printf, 1, 2))) void say(const char *format, ...) {
+    if (quiet_output) return;
+    va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
+}
 
 // "1 palette entry", "2 palette entries".
 std::string counted(long n, const std::string &one, const std::string &many) {
@@ -115,17 +127,17 @@ void report_merges(const std::vector<palette_merge> &merges) {
         if (i >= REPORTED_LINES)
             rest += m.pixels;
         else if (m.background)
-            std::printf("merged: %s shows as the background, %s, %s\n", hex(m.colour).c_str(),
-                        hex(m.shown).c_str(), counted(m.pixels, "pixel", "pixels").c_str());
+            say("merged: %s shows as the background, %s, %s\n", hex(m.colour).c_str(),
+                hex(m.shown).c_str(), counted(m.pixels, "pixel", "pixels").c_str());
         else
-            std::printf("merged: %s and %s both show as %s, %s of %s\n", hex(m.colour).c_str(),
-                        hex(m.with).c_str(), hex(m.shown).c_str(),
-                        counted(m.pixels, "pixel", "pixels").c_str(), hex(m.colour).c_str());
+            say("merged: %s and %s both show as %s, %s of %s\n", hex(m.colour).c_str(),
+                hex(m.with).c_str(), hex(m.shown).c_str(),
+                counted(m.pixels, "pixel", "pixels").c_str(), hex(m.colour).c_str());
     }
     if (merges.size() > REPORTED_LINES)
-        std::printf("merged: %s more share an entry, %s\n",
-                    counted((long)(merges.size() - REPORTED_LINES), "colour", "colours").c_str(),
-                    counted(rest, "pixel", "pixels").c_str());
+        say("merged: %s more share an entry, %s\n",
+            counted((long)(merges.size() - REPORTED_LINES), "colour", "colours").c_str(),
+            counted(rest, "pixel", "pixels").c_str());
 }
 
 void report_moves(std::vector<move> moves) {
@@ -135,17 +147,16 @@ void report_moves(std::vector<move> moves) {
     long rest = 0;
     for (size_t i = 0; i < moves.size(); i++) {
         if (i < REPORTED_LINES)
-            std::printf("moved: %s to %s, %s\n", hex(moves[i].from).c_str(),
-                        hex(moves[i].to).c_str(),
-                        counted(moves[i].pixels, "pixel", "pixels").c_str());
+            say("moved: %s to %s, %s\n", hex(moves[i].from).c_str(), hex(moves[i].to).c_str(),
+                counted(moves[i].pixels, "pixel", "pixels").c_str());
         else
             rest += moves[i].pixels;
     }
     if (moves.size() > REPORTED_LINES)
-        std::printf("moved: %s more, %s\n",
-                    counted((long)(moves.size() - REPORTED_LINES), "colour", "colours").c_str(),
-                    counted(rest, "pixel", "pixels").c_str());
-    if (moves.empty()) std::printf("moved: nothing; every pixel keeps its colour\n");
+        say("moved: %s more, %s\n",
+            counted((long)(moves.size() - REPORTED_LINES), "colour", "colours").c_str(),
+            counted(rest, "pixel", "pixels").c_str());
+    if (moves.empty()) say("moved: nothing; every pixel keeps its colour\n");
 }
 
 // The one line to judge the result by: how many pixels the screen shows otherwise than drawn,
@@ -163,10 +174,10 @@ void report_outcome(const std::vector<rgb> &pixels, const std::vector<uint8_t> &
     }
     std::string all = counted((long)pixels.size(), "pixel", "pixels");
     if (moved == 0)
-        std::printf("in all: none of the %s moved\n", all.c_str());
+        say("in all: none of the %s moved\n", all.c_str());
     else
-        std::printf("in all: %ld of %s moved, none by more than %d in a channel (of 255)\n", moved,
-                    all.c_str(), most);
+        say("in all: %ld of %s moved, none by more than %d in a channel (of 255)\n", moved,
+            all.c_str(), most);
 }
 
 std::string tmpdir_text() {
@@ -246,11 +257,11 @@ struct logo_request {
 
 int make_logo(const logo_request &r) {
     auto refuse = [](const std::string &path, const std::string &why) {
-        std::fprintf(stderr, "ruvdist: %s: %s\n", path.c_str(), why.c_str());
+        std::fprintf(stderr, "ruvdist: %s: %s\n", printable_name(path).c_str(), why.c_str());
         return 1;
     };
     auto machine_failure = [](const std::string &path, const std::string &why) {
-        std::fprintf(stderr, "ruvdist: %s: %s\n", path.c_str(), why.c_str());
+        std::fprintf(stderr, "ruvdist: %s: %s\n", printable_name(path).c_str(), why.c_str());
         return 2;
     };
     std::string problem = output_problem(r.out, {{"the picture", r.in}});
@@ -282,9 +293,8 @@ int make_logo(const logo_request &r) {
         try {
             preview_dist = std::make_unique<scratch_dir>("ruvdist-preview");
         } catch (const std::exception &e) {
-            return machine_failure(r.preview, "no preview can be made, for want of a scratch "
-                                              "folder (" +
-                                                  tmpdir_text() + ": " + e.what() + ")");
+            // The scratch folder's line names TMPDIR's place and what failed there.
+            return machine_failure(r.preview, std::string("no preview can be made: ") + e.what());
         }
     }
 
@@ -322,22 +332,21 @@ int make_logo(const logo_request &r) {
     problem = write_output(r.out, bmp);
     if (!problem.empty()) return machine_failure(r.out, problem);
 
-    std::printf("%s: %dx%d, %s used, from %s (%dx%d)\n", r.out.c_str(), width, p.height,
-                counted((long)palette.entries.size(), "palette entry", "palette entries").c_str(),
-                r.in.c_str(), p.width, drawn_height);
-    std::printf(
-        "background: entry 0, %s, also around and above the picture%s\n", hex(background).c_str(),
+    say("%s: %dx%d, %s used, from %s (%dx%d)\n", printable_name(r.out).c_str(), width, p.height,
+        counted((long)palette.entries.size(), "palette entry", "palette entries").c_str(),
+        printable_name(r.in).c_str(), p.width, drawn_height);
+    say("background: entry 0, %s, also around and above the picture%s\n", hex(background).c_str(),
         r.background_given ? (", as --background " + hex(r.background) + " asks").c_str() : "");
     if (drawn_height != p.height)
-        std::printf("dropped: the bottom row, row %d; the screen shows %d rows of a picture, "
-                    "below screen row 0\n",
-                    drawn_height - 1, (int)SCREEN_ROWS);
+        say("dropped: the bottom row, row %d; the screen shows %d rows of a picture, "
+            "below screen row 0\n",
+            drawn_height - 1, (int)SCREEN_ROWS);
     if (width != p.width)
-        std::printf("filled: width %d to %d with the background, %s on the right\n", p.width, width,
-                    counted(width - p.width, "column", "columns").c_str());
+        say("filled: width %d to %d with the background, %s on the right\n", p.width, width,
+            counted(width - p.width, "column", "columns").c_str());
     if (r.dither) {
-        std::printf("dithered: error diffusion over the %s\n",
-                    counted((long)palette.entries.size(), "entry", "entries").c_str());
+        say("dithered: error diffusion over the %s\n",
+            counted((long)palette.entries.size(), "entry", "entries").c_str());
     } else {
         report_merges(palette.merges);
         std::vector<move> moves;
@@ -351,7 +360,8 @@ int make_logo(const logo_request &r) {
     if (preview_dist) {
         problem = write_output(r.preview, screen);
         if (problem.empty())
-            std::printf("preview: %s, the screen as the installer leaves it\n", r.preview.c_str());
+            say("preview: %s, the screen as the installer leaves it\n",
+                printable_name(r.preview).c_str());
         else
             status = machine_failure(r.preview, problem);
     }
@@ -362,35 +372,25 @@ int make_logo(const logo_request &r) {
 } // namespace
 
 int logo_command(const std::vector<std::string> &args) {
-    logo_request r;
-    std::vector<std::string> positional;
-    bool options = true;
-    for (size_t i = 0; i < args.size(); i++) {
-        const std::string &a = args[i];
-        if (!options || a == "-" || a.empty() || a[0] != '-') {
-            positional.push_back(a);
-        } else if (a == "--") {
-            options = false;
-        } else if (a == "--help" || a == "-h") {
-            std::fputs(LOGO_HELP, stdout);
-            return 0;
-        } else if (a == "--preview") {
-            if (i + 1 >= args.size()) return usage_error("--preview needs a file name");
-            r.preview = args[++i];
-            if (r.preview.empty()) return usage_error("--preview needs a file name");
-        } else if (a == "--background") {
-            if (i + 1 >= args.size() || !parse_colour(args[i + 1], r.background))
-                return usage_error("--background needs a colour as #RRGGBB, such as #0000AA");
-            r.background_given = true;
-            i++;
-        } else if (a == "--dither") {
-            r.dither = true;
-        } else if (a == "--force") {
-            r.force = true;
-        } else {
-            return usage_error("unknown option '" + a + "' for logo (see ruvdist logo --help)");
-        }
+    parsed_line line;
+    std::string problem = parse_command_line(LOGO, args, line);
+    if (!problem.empty()) return usage_error(problem);
+    if (line.help) {
+        print_help(LOGO, stdout);
+        return 0;
     }
+    logo_request r;
+    r.preview = line.has("--preview") ? line.options["--preview"] : "";
+    if (line.has("--preview") && r.preview.empty())
+        return usage_error("--preview needs SCREEN.png (see ruvdist logo --help)");
+    if (line.has("--background")) {
+        if (!parse_colour(line.options["--background"], r.background))
+            return usage_error("--background needs a colour as #RRGGBB, such as #0000AA");
+        r.background_given = true;
+    }
+    r.dither = line.has("--dither");
+    r.force = line.has("--force");
+    const std::vector<std::string> &positional = line.arguments;
     if (positional.empty() || positional.size() > 2)
         return usage_error("logo needs a picture, and at most a bitmap: ruvdist logo IN.png "
                            "[OUT.bmp] (see ruvdist logo --help)");
@@ -399,7 +399,7 @@ int logo_command(const std::vector<std::string> &args) {
     try {
         return make_logo(r);
     } catch (const std::exception &e) {
-        std::fprintf(stderr, "ruvdist: %s: %s\n", r.in.c_str(), e.what());
+        std::fprintf(stderr, "ruvdist: %s: %s\n", printable_name(r.in).c_str(), e.what());
         return 1;
     }
 }
