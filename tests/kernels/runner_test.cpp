@@ -5,6 +5,8 @@
 // "freedos", "dosbox"), which gives its label; cases that start no emulator have no label.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <csignal>
 #include <dirent.h>
@@ -93,6 +95,20 @@ TEST(runner_command_line, refuses_a_file_that_is_no_floppy_image_before_it_start
                   std::string::npos)
             << r.err;
         EXPECT_EQ(list_dir(dir / "c").size(), 0u);
+    }
+}
+
+// A path with a line end or a tab in it stays inside the runner's one line.
+TEST(runner_command_line, names_a_path_escaped_in_one_line) {
+    for (const char *name : {"msdos", "dosbox"}) {
+        temp_dir dir;
+        run_result r =
+            run_program(runner(name) + std::vector<std::string>{"--drive-c", dir / "a\nb\tc",
+                                                                "--dist", dir.path()},
+                        dir.path());
+        EXPECT_EQ(r.status, 2) << name;
+        EXPECT_NE(r.err.find(dir / "a\\x0Ab\\x09c"), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
 }
 

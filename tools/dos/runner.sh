@@ -2,12 +2,18 @@
 # folder, the emulator's run under a time limit, interrupts, and what a distribution is. The
 # runner sets runner_name first.
 
+# A message is one line whatever the paths in it hold: bytes below 20h and from 7Fh are shown as
+# \xNN, as ruvdist shows names.
+say() {
+    printf '%s: %s\n' "$runner_name" "$*" |
+        LC_ALL=C perl -0777 -pe 's/\n\z//; s/([\x00-\x1f\x7f-\xff])/sprintf("\\x%02X", ord($1))/ge; $_ .= "\n"' >&2
+}
 die() {
-    echo "$runner_name: $*" >&2
+    say "$@"
     exit 2
 }
 unfinished() {
-    echo "$runner_name: $*" >&2
+    say "$@"
     exit 3
 }
 
