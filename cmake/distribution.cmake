@@ -1,9 +1,9 @@
 # The sample distribution as a folder, build/dist, and as the floppy image build/ruvdisk.img.
 set(DIST_DIR ${CMAKE_BINARY_DIR}/dist)
 set(DIST_SOURCES
-    ${CMAKE_SOURCE_DIR}/dist/QZ5M120A.SYS
-    ${CMAKE_SOURCE_DIR}/dist/QZ6D120A.SYS
-    ${CMAKE_SOURCE_DIR}/dist/QZ2O120A.SYS
+    ${CMAKE_BINARY_DIR}/QZ5M120A.SYS
+    ${CMAKE_BINARY_DIR}/QZ6D120A.SYS
+    ${CMAKE_BINARY_DIR}/QZ2O120A.SYS
     ${CMAKE_SOURCE_DIR}/dist/ruvlogo.bmp
     ${CMAKE_BINARY_DIR}/RUVIN120.COM
     ${CMAKE_BINARY_DIR}/INSTALL.COM)
@@ -14,7 +14,7 @@ add_custom_command(OUTPUT ${DIST_STAMP}
     COMMAND ${CMAKE_COMMAND} -E copy ${DIST_SOURCES} ${DIST_DIR}
     COMMAND ${CMAKE_COMMAND} -E rename ${DIST_DIR}/ruvlogo.bmp ${DIST_DIR}/RUVLOGO.BMP
     COMMAND ${CMAKE_COMMAND} -E touch ${DIST_STAMP}
-    DEPENDS ${DIST_SOURCES} install_com ruvin120_com
+    DEPENDS ${DIST_SOURCES} install_com ruvin120_com qz5m120a_sys qz6d120a_sys qz2o120a_sys
     VERBATIM)
 # The floppy: ruvdist checks the folder, writes the image and lists it (into ruvdisk.txt).
 set(FLOPPY_IMAGE ${CMAKE_BINARY_DIR}/ruvdisk.img)

@@ -1,4 +1,23 @@
 # The DOS programs, built with the toolchain of cmake/dos_toolchain.cmake.
+# add_dos_driver(NAME OUTPUT file FAMILY text CAPACITY text SIZE bytes): a sample driver file,
+# ${CMAKE_BINARY_DIR}/file, from dist/src/ruv_driver.S: a DOS device driver (the header at offset
+# 0, dist/src/driver.ld) built for that file name, family and capacity, SIZE bytes long.
+set(DRIVER_SOURCE ${CMAKE_SOURCE_DIR}/dist/src/ruv_driver.S)
+set(DRIVER_LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/dist/src/driver.ld)
+function(add_dos_driver NAME)
+    cmake_parse_arguments(PARSE_ARGV 1 DRV "" "OUTPUT;FAMILY;CAPACITY;SIZE" "")
+    add_dos_objects(${NAME}_objects SOURCES ${DRIVER_SOURCE}
+        DEFINITIONS DRIVER_FILE="${DRV_OUTPUT}" DRIVER_FAMILY="${DRV_FAMILY}"
+                    DRIVER_CAPACITY="${DRV_CAPACITY}" DRIVER_SIZE=${DRV_SIZE})
+    set(image ${CMAKE_BINARY_DIR}/${DRV_OUTPUT})
+    add_custom_command(OUTPUT ${image}
+        COMMAND ld -m elf_i386 -T ${DRIVER_LINKER_SCRIPT} --defsym DRIVER_SIZE=${DRV_SIZE}
+                -o ${image} $<TARGET_OBJECTS:${NAME}_objects>
+        DEPENDS ${NAME}_objects $<TARGET_OBJECTS:${NAME}_objects> ${DRIVER_LINKER_SCRIPT}
+        COMMAND_EXPAND_LISTS VERBATIM)
+    add_custom_target(${NAME} ALL DEPENDS ${image})
+endfunction()
+
 set(DOS_BACKEND_SOURCES
     platform/dos/crt0.S
     platform/dos/dos_result.cpp
@@ -22,6 +41,11 @@ add_dos_com(instdump_com OUTPUT INSTDUMP.COM
 add_dos_com(ruvin120_com OUTPUT RUVIN120.COM
     SOURCES dist/src/ruvin120.cpp platform/dos/crt0.S platform/dos/dos_result.cpp
             platform/dos/dos_files.cpp)
+# The sample distribution's drivers: one for each family, 120 MB, of three sizes (more than the
+# installer's 30720-byte buffer, exactly that, and a small one).
+add_dos_driver(qz5m120a_sys OUTPUT QZ5M120A.SYS FAMILY "MS-DOS" CAPACITY 120 SIZE 40000)
+add_dos_driver(qz6d120a_sys OUTPUT QZ6D120A.SYS FAMILY "DR DOS" CAPACITY 120 SIZE 30720)
+add_dos_driver(qz2o120a_sys OUTPUT QZ2O120A.SYS FAMILY "OS/2" CAPACITY 120 SIZE 2400)
 # A test tool: runs INSTALL.COM with less memory than it needs.
 add_dos_com(lowmem_com OUTPUT LOWMEM.COM
     SOURCES tests/dos/low_memory_exec.cpp platform/dos/crt0.S platform/dos/dos_result.cpp

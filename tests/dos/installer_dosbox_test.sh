@@ -51,7 +51,7 @@ check_as_model() {
 }
 
 mkdir "$work/completed-c" "$work/completed-dist"
-cp "$build/INSTALL.COM" "$build/RUVIN120.COM" "$source_dir/dist/QZ5M120A.SYS" "$work/completed-dist/"
+cp "$build/INSTALL.COM" "$build/RUVIN120.COM" "$build/dist/QZ5M120A.SYS" "$work/completed-dist/"
 run completed
 [ "$status" = 0 ] || fail "completed run: exit status $status, expected 0"
 check_as_model completed
