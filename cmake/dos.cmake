@@ -64,3 +64,13 @@ add_dos_com(dosver_com OUTPUT DOSVER.COM SOURCES tools/dos/set_version.S)
 add_dos_com(scrsave_com OUTPUT SCRSAVE.COM SOURCES tools/dos/save_screen.S)
 add_dos_com(qemuexit_com OUTPUT QEMUEXIT.COM SOURCES tools/dos/exit_qemu.S)
 set(DOS_RUN_PROGRAMS wprotect_com failwrit_com dosver_com scrsave_com qemuexit_com)
+# The boot of drive C in the boot tests (tools/system-disk, tools/boot-drive-c): the master boot
+# record, the FAT16 boot sector that loads the FreeDOS kernel, the probe that sends the screen
+# out at the first wait for a key, and the stand-in for SHARE.EXE on FreeDOS.
+set(BOOT_SECTOR_SCRIPT ${CMAKE_SOURCE_DIR}/tools/boot/sector.ld)
+add_dos_binary(mbr_bin OUTPUT MBR.BIN LINKER_SCRIPT ${BOOT_SECTOR_SCRIPT}
+    LINK_OPTIONS --defsym BOOT_ORIGIN=0x600 SOURCES tools/boot/mbr.S)
+add_dos_binary(fdboot_bin OUTPUT FDBOOT.BIN LINKER_SCRIPT ${BOOT_SECTOR_SCRIPT}
+    LINK_OPTIONS --defsym BOOT_ORIGIN=0x7C00 SOURCES tools/boot/fat16_boot.S)
+add_dos_com(bootshot_com OUTPUT BOOTSHOT.COM SOURCES tools/boot/boot_probe.S)
+add_dos_com(fdshare_com OUTPUT FDSHARE.COM SOURCES tools/boot/share_standin.S)

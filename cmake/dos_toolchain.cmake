@@ -44,14 +44,16 @@ function(add_dos_com NAME)
     endif()
 endfunction()
 
-# add_dos_binary(NAME OUTPUT file LINKER_SCRIPT script SOURCES ...): ${CMAKE_BINARY_DIR}/file, the
-# flat bytes that the linker script lays out (its origin and checks), from the sources.
+# add_dos_binary(NAME OUTPUT file LINKER_SCRIPT script [LINK_OPTIONS ...] SOURCES ...):
+# ${CMAKE_BINARY_DIR}/file, the flat bytes that the linker script lays out (its origin and
+# checks), from the sources; LINK_OPTIONS go to ld (--defsym NAME=VALUE for the script).
 function(add_dos_binary NAME)
-    cmake_parse_arguments(PARSE_ARGV 1 BIN "" "OUTPUT;LINKER_SCRIPT" "SOURCES")
+    cmake_parse_arguments(PARSE_ARGV 1 BIN "" "OUTPUT;LINKER_SCRIPT" "SOURCES;LINK_OPTIONS")
     add_dos_objects(${NAME}_objects SOURCES ${BIN_SOURCES})
     set(image ${CMAKE_BINARY_DIR}/${BIN_OUTPUT})
     add_custom_command(OUTPUT ${image}
-        COMMAND ld -m elf_i386 -T ${BIN_LINKER_SCRIPT} -o ${image} $<TARGET_OBJECTS:${NAME}_objects>
+        COMMAND ld -m elf_i386 -T ${BIN_LINKER_SCRIPT} ${BIN_LINK_OPTIONS} -o ${image}
+                $<TARGET_OBJECTS:${NAME}_objects>
         DEPENDS ${NAME}_objects $<TARGET_OBJECTS:${NAME}_objects> ${BIN_LINKER_SCRIPT}
         COMMAND_EXPAND_LISTS VERBATIM)
     add_custom_target(${NAME} ALL DEPENDS ${image})
