@@ -41,6 +41,9 @@ add_subdirectory(tools/vga-dump-png)
 
 # fat-image: tools/dos-run's reading and cutting of its FAT hard-disk images.
 add_subdirectory(tools/fat-image)
+# power-cut: the power-cut lane's rebuild of drive C after every prefix of a run's writes, and
+# its judgement of each cut point.
+add_subdirectory(tools/power-cut)
 
 # ruvdist: the distributor's tool (the logo, the check of a distribution, the floppy image).
 add_subdirectory(tools/ruvdist)

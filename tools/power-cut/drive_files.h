@@ -1,0 +1,26 @@
+// The files of a FAT volume as DOS reads them, through the FAT module: every file and folder by
+// its path (C:\RUV\QZ5M120A.SYS is "RUV\QZ5M120A.SYS"), with its attributes and its bytes, or
+// why they cannot be read (a chain cut short, a loop). One such list is the state of a drive
+// that a boot sees.
+#pragma once
+#include <stdint.h>
+#include <string>
+#include <vector>
+
+#include "host/fat_layout.h"
+
+struct drive_file {
+    std::string path;
+    uint8_t attrib = 0;
+    bool folder = false;
+    std::string bytes;   // the file's bytes up to its size, when they can be read
+    std::string problem; // "" or why they (or a folder's entries) cannot be read
+};
+
+// The volume's files and folders in directory order, folders before their contents; "" or why
+// the root directory cannot be read.
+std::string read_drive_files(const fat_volume &v, std::vector<drive_file> &files);
+// The entry of that path (capitals), or nullptr.
+const drive_file *find_drive_file(const std::vector<drive_file> &files, const std::string &path);
+// One string that is equal for two lists exactly when they are equal.
+std::string state_key(const std::vector<drive_file> &files);

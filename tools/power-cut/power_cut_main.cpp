@@ -1,0 +1,470 @@
+// power-cut: what a power cut at each moment of an installation leaves on drive C. From the disk
+// as it stood before (BASE) and the sector writes of the run in order (LOG, tools/freedos-run
+// --record-writes), the disk is rebuilt after every prefix of the writes: k = 0 (nothing
+// written) to k = N (the whole run), and every such cut point is judged:
+//   (a) the PC boots from it to a DOS prompt (tools/boot-drive-c: every distinct state of the
+//       drive's files is booted, or with --boot kinds the first state of each kind, whose
+//       outcome then stands for the others of its kind);
+//   (b) the user's configuration, old or new, is whole in a file on drive C: a file holds the
+//       old CONFIG.SYS, the new one, or the first pass's result (C:\~TMP.SYS as the whole run
+//       leaves it, the new configuration without the SHARE line it puts in front); with no
+//       CONFIG.SYS before, no CONFIG.SYS at all is the old configuration;
+//   (c) fsck.fat -n's verdict on the volume, recorded.
+//
+//   power-cut --base DISK.img --log WRITES.log [--case NAME] [--driver PATH]
+//             [--boot every|kinds|none] [--boot-tool PATH] [--boot-timeout S] [--offset BYTES]
+//
+// --driver is the driver's path on drive C (default RUV\QZ5M120A.SYS), --offset the volume's
+// first byte (default 32256, the partition at sector 63). Standard output: one line per cut
+// point, the screens of the boots that reach no DOS prompt, the case's row of the report table
+// (a Markdown row, "row: | ... |") and the judges that failed ("failed: no-prompt not-whole",
+// or "failed: none"). Exit status
+// 0 when every cut point passes (a) and (b), 1 when one does not, 2 on a bad command line, 3
+// when the disk, the log or a boot could not be taken.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <set>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "drive_files.h"
+#include "host/fat_layout.h"
+#include "host/host_files.h"
+#include "write_log.h"
+
+namespace {
+
+const char USAGE[] =
+    "usage: power-cut --base DISK.img --log WRITES.log [--case NAME] [--driver PATH]\n"
+    "                 [--boot every|kinds|none] [--boot-tool PATH] [--boot-timeout S]\n"
+    "                 [--offset BYTES]\n";
+const uint64_t DISK_LIMIT = 512ull * 1024 * 1024;
+const size_t SECTOR = 512;
+
+struct options {
+    std::string base, log, name = "-", driver = "RUV\\QZ5M120A.SYS", boot = "every", boot_tool;
+    std::string boot_timeout = "60";
+    uint64_t offset = 63 * 512;
+};
+
+int fail(int status, const std::string &text) {
+    std::fprintf(stderr, "power-cut: %s\n", text.c_str());
+    return status;
+}
+
+// ---- Child processes ----
+
+// Runs argv, its standard output (and error, with `both`) into `out`; the exit status, or -1.
+int run_capture(const std::vector<std::string> &argv, std::string &out, bool both) {
+    int pipe_fds[2];
+    if (pipe(pipe_fds) != 0) return -1;
+    pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        dup2(pipe_fds[1], 1);
+        if (both) dup2(pipe_fds[1], 2);
+        close(pipe_fds[0]);
+        close(pipe_fds[1]);
+        int null_fd = open("/dev/null", O_RDONLY);
+        if (null_fd >= 0) dup2(null_fd, 0);
+        std::vector<char *> args;
+        for (const std::string &a : argv)
+            args.push_back(const_cast<char *>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    close(pipe_fds[1]);
+    out.clear();
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(pipe_fds[0], buffer, sizeof buffer)) > 0)
+        out.append(buffer, (size_t)n);
+    close(pipe_fds[0]);
+    int status = 0;
+    if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+bool write_whole(int fd, const char *data, size_t size, off_t at) {
+    while (size > 0) {
+        ssize_t n = pwrite(fd, data, size, at);
+        if (n <= 0) return false;
+        data += n, size -= (size_t)n, at += n;
+    }
+    return true;
+}
+
+// ---- The judgement of one cut point ----
+
+// What a file holds, against what it held before the run and after it.
+std::string file_class(const drive_file *f, const std::string *old_bytes,
+                       const std::string *new_bytes, const std::string *first_pass) {
+    if (!f) return "absent";
+    if (!f->problem.empty()) return "unreadable";
+    if (new_bytes && f->bytes == *new_bytes) return "new";
+    if (old_bytes && f->bytes == *old_bytes) return "old";
+    if (first_pass && f->bytes == *first_pass) return "first pass";
+    if (f->bytes.empty()) return "empty";
+    return "cut";
+}
+
+std::string lower(std::string s) {
+    for (char &c : s)
+        if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
+    return s;
+}
+
+struct cut_point {
+    size_t k;
+    size_t state;
+    std::string config, driver; // their classes
+    bool loads_driver = false;  // CONFIG.SYS names the driver's path
+    bool whole = false;         // (b)
+    std::string fsck;           // "clean" or its first complaint
+};
+
+struct boot_outcome {
+    bool booted = false; // this state itself was booted (else its kind's stands for it)
+    bool prompt = false;
+    std::string last_line; // the screen's last line that is not blank
+    std::string screen;
+};
+
+// fsck.fat -n on the volume file: "clean", or its first complaint.
+std::string fsck_verdict(const std::string &volume_file) {
+    std::string out;
+    int status = run_capture({"fsck.fat", "-n", volume_file}, out, true);
+    if (status == 0) return "clean";
+    if (status < 0) return "fsck.fat did not run";
+    // Its first line names the program; then a path and, indented, what is wrong with it.
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < out.size()) {
+        size_t end = out.find('\n', start);
+        if (end == std::string::npos) end = out.size();
+        lines.push_back(out.substr(start, end - start));
+        start = end + 1;
+    }
+    std::string verdict;
+    for (size_t i = 1; i < lines.size() && verdict.empty(); i++) {
+        if (lines[i].empty() || lines[i].rfind("Leaving", 0) == 0) continue;
+        verdict = lines[i];
+        if (i + 1 < lines.size() && lines[i + 1].rfind("  ", 0) == 0)
+            verdict += " " + lines[i + 1].substr(2);
+    }
+    return verdict.empty() ? "status " + std::to_string(status) : verdict;
+}
+
+// The screen's last line that is not blank, a row of the full 80 columns joined with the rows
+// it runs on into, cut to 60 characters.
+std::string last_message(const std::string &screen) {
+    std::vector<std::string> rows;
+    size_t start = 0;
+    while (start < screen.size()) {
+        size_t end = screen.find('\n', start);
+        if (end == std::string::npos) end = screen.size();
+        rows.push_back(screen.substr(start, end - start));
+        start = end + 1;
+    }
+    std::string message;
+    for (size_t i = 0; i < rows.size(); i++) {
+        if (rows[i].empty()) continue;
+        message = rows[i];
+        while (rows[i].size() == 80 && i + 1 < rows.size() && !rows[i + 1].empty())
+            message += rows[++i];
+    }
+    return message.size() > 60 ? message.substr(0, 57) + "..." : message;
+}
+
+// fsck.fat's complaint in a few words, for the report's row.
+std::string fsck_kind(const std::string &verdict) {
+    static const std::pair<const char *, const char *> KINDS[] = {
+        {"Contains a free cluster", "a chain that runs into a free cluster"},
+        {"FATs differ", "the two FATs differ"},
+        {"Expected a valid '.", "a folder without its . and .. entries"},
+        {"Reclaimed", "lost clusters"},
+        {"cluster chain length is", "a file longer than its chain"},
+    };
+    for (const auto &[text, kind] : KINDS)
+        if (verdict.find(text) != std::string::npos) return kind;
+    return verdict;
+}
+
+// Boots the disk image through the boot tool.
+int boot(const options &o, const std::string &image, boot_outcome &outcome) {
+    std::string out;
+    int status = run_capture({o.boot_tool, image, "--timeout", o.boot_timeout}, out, false);
+    if (status != 0 && status != 1)
+        return fail(3, "the boot did not run (" + o.boot_tool + ", status " +
+                           std::to_string(status) + "): " + out);
+    outcome.booted = true;
+    outcome.prompt = status == 0;
+    size_t screen_at = out.find("screen:\n");
+    outcome.screen = screen_at == std::string::npos ? "" : out.substr(screen_at + 8);
+    outcome.last_line = last_message(outcome.screen);
+    return 0;
+}
+
+// "22-102, 105" for the cut points listed.
+std::string ranges(const std::vector<size_t> &ks) {
+    std::string text;
+    for (size_t i = 0; i < ks.size();) {
+        size_t j = i;
+        while (j + 1 < ks.size() && ks[j + 1] == ks[j] + 1)
+            j++;
+        if (!text.empty()) text += ", ";
+        text += std::to_string(ks[i]);
+        if (j > i) text += "-" + std::to_string(ks[j]);
+        i = j + 1;
+    }
+    return text;
+}
+
+std::string counted(const std::vector<size_t> &ks) {
+    if (ks.empty()) return "0";
+    return std::to_string(ks.size()) + " (k=" + ranges(ks) + ")";
+}
+
+int judge(const options &o) {
+    std::string disk, log;
+    std::string problem = read_regular_file(o.base, DISK_LIMIT, disk);
+    if (!problem.empty()) return fail(3, o.base + ": " + problem);
+    problem = read_regular_file(o.log, DISK_LIMIT * 4, log);
+    if (!problem.empty()) return fail(3, o.log + ": " + problem);
+    std::vector<sector_write> writes;
+    problem = read_write_log(log, writes);
+    if (!problem.empty()) return fail(3, o.log + ": " + problem);
+    if (o.offset % SECTOR || o.offset >= disk.size())
+        return fail(2, "--offset: not a sector inside the disk");
+    for (size_t i = 0; i < writes.size(); i++)
+        if (writes[i].sector > disk.size() / SECTOR ||
+            writes[i].data.size() > disk.size() - writes[i].sector * SECTOR)
+            return fail(3, o.log + ": write " + std::to_string(i + 1) + " lies beyond the disk");
+
+    // The whole run first: the configuration and the driver as it leaves them.
+    std::string final_disk = disk;
+    for (const sector_write &w : writes)
+        final_disk.replace(w.sector * SECTOR, w.data.size(), w.data);
+    std::vector<drive_file> before, after;
+    for (auto [bytes, files] :
+         {std::make_pair(&disk, &before), std::make_pair(&final_disk, &after)}) {
+        fat_volume v;
+        problem = open_volume(bytes->substr(o.offset), v);
+        if (problem.empty()) problem = read_drive_files(v, *files);
+        if (!problem.empty()) return fail(3, o.base + ": " + problem);
+    }
+    final_disk.clear();
+    auto bytes_of = [](const std::vector<drive_file> &files,
+                       const std::string &path) -> const std::string * {
+        const drive_file *f = find_drive_file(files, path);
+        return f && f->problem.empty() && !f->folder ? &f->bytes : nullptr;
+    };
+    const std::string *old_config = bytes_of(before, "CONFIG.SYS");
+    const std::string *new_config = bytes_of(after, "CONFIG.SYS");
+    const std::string *first_pass = old_config ? bytes_of(after, "~TMP.SYS") : nullptr;
+    const std::string *old_driver = bytes_of(before, o.driver);
+    const std::string *new_driver = bytes_of(after, o.driver);
+    if (!new_config || !new_driver)
+        return fail(3, "the whole run leaves no CONFIG.SYS or no " + o.driver +
+                           ": no installation to judge");
+    std::string driver_path = lower("c:\\" + o.driver);
+
+    // The volume as a file of its own for fsck.fat, changed write by write; the disk in memory.
+    std::string scratch;
+    problem = make_scratch_folder("power-cut", scratch);
+    if (!problem.empty()) return fail(3, problem);
+    struct cleanup {
+        std::string path;
+        ~cleanup() { remove_tree(path); }
+    } remove_scratch{scratch};
+    std::string volume_file = scratch + "/volume.img", boot_file = scratch + "/disk.img";
+    int volume_fd = open(volume_file.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (volume_fd < 0 || !write_whole(volume_fd, disk.data() + o.offset, disk.size() - o.offset, 0))
+        return fail(3, volume_file + ": cannot be written");
+
+    std::map<std::string, size_t> state_of_key;
+    std::vector<size_t> first_k_of_state;
+    std::vector<cut_point> points;
+    for (size_t k = 0; k <= writes.size(); k++) {
+        if (k > 0) {
+            const sector_write &w = writes[k - 1];
+            disk.replace(w.sector * SECTOR, w.data.size(), w.data);
+            uint64_t from = w.sector * SECTOR, to = from + w.data.size();
+            if (to > o.offset) {
+                uint64_t skip = from < o.offset ? o.offset - from : 0;
+                if (!write_whole(volume_fd, w.data.data() + skip, w.data.size() - skip,
+                                 (off_t)(from + skip - o.offset)))
+                    return fail(3, volume_file + ": cannot be written");
+            }
+        }
+        fat_volume v;
+        std::vector<drive_file> files;
+        problem = open_volume(disk.substr(o.offset), v);
+        if (problem.empty()) problem = read_drive_files(v, files);
+        cut_point p;
+        p.k = k;
+        std::string key = problem.empty() ? state_key(files) : "!" + problem;
+        auto found = state_of_key.find(key);
+        if (found == state_of_key.end()) {
+            found = state_of_key.emplace(key, first_k_of_state.size()).first;
+            first_k_of_state.push_back(k);
+        }
+        p.state = found->second;
+        const drive_file *config = problem.empty() ? find_drive_file(files, "CONFIG.SYS") : nullptr;
+        const drive_file *driver = problem.empty() ? find_drive_file(files, o.driver) : nullptr;
+        p.config =
+            problem.empty() ? file_class(config, old_config, new_config, first_pass) : "unreadable";
+        p.driver =
+            problem.empty() ? file_class(driver, old_driver, new_driver, nullptr) : "unreadable";
+        if (p.driver == "new" || p.driver == "old") p.driver = "whole";
+        p.loads_driver = config && config->problem.empty() &&
+                         lower(config->bytes).find(driver_path) != std::string::npos;
+        p.whole = !old_config && !config && problem.empty();
+        for (const drive_file &f : files)
+            if (f.problem.empty() && !f.folder &&
+                ((old_config && f.bytes == *old_config) || f.bytes == *new_config ||
+                 (first_pass && f.bytes == *first_pass)))
+                p.whole = true;
+        p.fsck = fsck_verdict(volume_file);
+        points.push_back(p);
+    }
+    close(volume_fd);
+
+    // (a): the states booted, each once; a kind is what CONFIG.SYS and the driver hold.
+    std::vector<boot_outcome> outcomes(first_k_of_state.size());
+    std::map<std::string, size_t> booted_kind;
+    std::vector<std::string> kind_of_state(first_k_of_state.size());
+    for (size_t s = 0; s < first_k_of_state.size(); s++) {
+        const cut_point &p = points[first_k_of_state[s]];
+        kind_of_state[s] = p.config + "/" + p.driver + (p.loads_driver ? "/loaded" : "");
+    }
+    std::string base_disk;
+    if (o.boot != "none") {
+        problem = read_regular_file(o.base, DISK_LIMIT, base_disk);
+        if (!problem.empty()) return fail(3, o.base + ": " + problem);
+    }
+    for (size_t s = 0; o.boot != "none" && s < first_k_of_state.size(); s++) {
+        if (o.boot == "kinds" && booted_kind.count(kind_of_state[s])) continue;
+        // The disk of the state's first cut point.
+        std::string image = base_disk;
+        for (size_t i = 0; i < first_k_of_state[s]; i++)
+            image.replace(writes[i].sector * SECTOR, writes[i].data.size(), writes[i].data);
+        int fd = open(boot_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        bool written = fd >= 0 && write_whole(fd, image.data(), image.size(), 0);
+        if (fd >= 0 && close(fd) != 0) written = false;
+        if (!written) return fail(3, boot_file + ": cannot be written");
+        int status = boot(o, boot_file, outcomes[s]);
+        if (status != 0) return status;
+        booted_kind.emplace(kind_of_state[s], s);
+    }
+
+    // The report: one line per cut point, then the row.
+    std::vector<size_t> no_prompt, not_whole, partial, damaged;
+    std::map<std::string, std::vector<size_t>> no_prompt_by_reason;
+    size_t booted = 0;
+    for (const boot_outcome &b : outcomes)
+        booted += b.booted;
+    for (const cut_point &p : points) {
+        const boot_outcome *b = &outcomes[p.state];
+        std::string how = "not booted";
+        if (!b->booted && booted_kind.count(kind_of_state[p.state]))
+            b = &outcomes[booted_kind[kind_of_state[p.state]]];
+        if (b->booted) {
+            how = b->prompt ? "DOS prompt" : "no DOS prompt: " + b->last_line;
+            if (!outcomes[p.state].booted) how += " (as its kind)";
+            if (!b->prompt) {
+                no_prompt.push_back(p.k);
+                std::string reason = p.loads_driver && p.driver != "whole"
+                                         ? "CONFIG.SYS loads a driver file that is " + p.driver
+                                         : "the screen ends in \"" + b->last_line + "\"";
+                no_prompt_by_reason[reason].push_back(p.k);
+            }
+        }
+        if (!p.whole) not_whole.push_back(p.k);
+        if (p.config == "empty" || p.config == "cut") partial.push_back(p.k);
+        if (p.fsck != "clean") damaged.push_back(p.k);
+        std::printf("k=%-4zu state %-3zu CONFIG.SYS %-10s driver %-10s%s configuration %s  "
+                    "fsck.fat: %s  boot: %s\n",
+                    p.k, p.state + 1, p.config.c_str(), p.driver.c_str(),
+                    p.loads_driver ? " (loaded)" : "         ", p.whole ? "whole    " : "NOT WHOLE",
+                    p.fsck.c_str(), how.c_str());
+    }
+    for (size_t s = 0; s < outcomes.size(); s++)
+        if (outcomes[s].booted && !outcomes[s].prompt)
+            std::printf("screen of state %zu (k=%zu), which does not reach a DOS prompt:\n%s",
+                        s + 1, first_k_of_state[s], outcomes[s].screen.c_str());
+    std::string prompt_text = counted(no_prompt);
+    if (!no_prompt.empty()) {
+        prompt_text = std::to_string(no_prompt.size()) + ":";
+        for (const auto &[reason, ks] : no_prompt_by_reason)
+            prompt_text += " " + counted(ks) + " " + reason + ";";
+        prompt_text.pop_back();
+    }
+    std::set<std::string> verdicts;
+    for (size_t k : damaged)
+        verdicts.insert(fsck_kind(points[k].fsck));
+    std::string fsck_text = counted(damaged);
+    for (const std::string &v : verdicts)
+        fsck_text += (fsck_text == counted(damaged) ? ": " : "; ") + v;
+    std::printf("row: | %s | %zu | %zu (%zu booted) | %s | %s | %s | %s |\n", o.name.c_str(),
+                writes.size(), outcomes.size(), booted, prompt_text.c_str(),
+                counted(not_whole).c_str(), counted(partial).c_str(), fsck_text.c_str());
+    std::printf("failed:%s%s%s\n", no_prompt.empty() ? "" : " no-prompt",
+                not_whole.empty() ? "" : " not-whole",
+                no_prompt.empty() && not_whole.empty() ? " none" : "");
+    return no_prompt.empty() && not_whole.empty() ? 0 : 1;
+}
+
+bool parse_number(const char *text, uint64_t &value) {
+    char *end;
+    unsigned long long v = std::strtoull(text, &end, 10);
+    if (end == text || *end || text[0] == '-') return false;
+    value = v;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && args[0] == "--help") {
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
+    options o;
+    for (size_t i = 0; i < args.size(); i += 2) {
+        if (i + 1 >= args.size()) return fail(2, args[i] + " takes a value (see --help)");
+        const std::string &name = args[i], &value = args[i + 1];
+        if (name == "--base")
+            o.base = value;
+        else if (name == "--log")
+            o.log = value;
+        else if (name == "--case")
+            o.name = value;
+        else if (name == "--driver")
+            o.driver = value;
+        else if (name == "--boot")
+            o.boot = value;
+        else if (name == "--boot-tool")
+            o.boot_tool = value;
+        else if (name == "--boot-timeout")
+            o.boot_timeout = value;
+        else if (name == "--offset") {
+            if (!parse_number(value.c_str(), o.offset))
+                return fail(2, "--offset takes a number of bytes");
+        } else
+            return fail(2, "unknown option " + name + " (see --help)");
+    }
+    if (o.base.empty() || o.log.empty())
+        return fail(2, "--base and --log are required (see --help)");
+    if (o.boot != "every" && o.boot != "kinds" && o.boot != "none")
+        return fail(2, "--boot takes every, kinds or none");
+    if (o.boot != "none" && o.boot_tool.empty()) return fail(2, "--boot-tool is required to boot");
+    return judge(o);
+}
