@@ -17,10 +17,10 @@
 // --driver is the driver's path on drive C (default RUV\QZ5M120A.SYS), --offset the volume's
 // first byte (default 32256, the partition at sector 63). Standard output: one line per cut
 // point, the screens of the boots that reach no DOS prompt, the case's row of the report table
-// (a Markdown row, "row: | ... |") and the judges that failed ("failed: no-prompt not-whole",
-// or "failed: none"). Exit status
-// 0 when every cut point passes (a) and (b), 1 when one does not, 2 on a bad command line, 3
-// when the disk, the log or a boot could not be taken.
+// (a Markdown row, "row: | ... |") and the judges that failed with their counts of cut points
+// ("failed: no-prompt=79 not-whole=2", or "failed: none"). Exit status 0 when every cut point
+// passes (a) and (b), 1 when one does not, 2 on a bad command line, 3 when the disk, the log or
+// a boot could not be taken.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -415,9 +415,10 @@ int judge(const options &o) {
     std::printf("row: | %s | %zu | %zu (%zu booted) | %s | %s | %s | %s |\n", o.name.c_str(),
                 writes.size(), outcomes.size(), booted, prompt_text.c_str(),
                 counted(not_whole).c_str(), counted(partial).c_str(), fsck_text.c_str());
-    std::printf("failed:%s%s%s\n", no_prompt.empty() ? "" : " no-prompt",
-                not_whole.empty() ? "" : " not-whole",
-                no_prompt.empty() && not_whole.empty() ? " none" : "");
+    std::string failed;
+    if (!no_prompt.empty()) failed += " no-prompt=" + std::to_string(no_prompt.size());
+    if (!not_whole.empty()) failed += " not-whole=" + std::to_string(not_whole.size());
+    std::printf("failed:%s\n", failed.empty() ? " none" : failed.c_str());
     return no_prompt.empty() && not_whole.empty() ? 0 : 1;
 }
 
