@@ -399,8 +399,10 @@ int judge(const options &o) {
         if (outcomes[s].booted && !outcomes[s].prompt)
             std::printf("screen of state %zu (k=%zu), which does not reach a DOS prompt:\n%s",
                         s + 1, first_k_of_state[s], outcomes[s].screen.c_str());
-    std::string prompt_text = counted(no_prompt);
-    if (!no_prompt.empty()) {
+    std::string prompt_text = booted == 0 ? "not booted" : counted(no_prompt);
+    if (no_prompt_by_reason.size() == 1) {
+        prompt_text += ": " + no_prompt_by_reason.begin()->first;
+    } else if (!no_prompt.empty()) {
         prompt_text = std::to_string(no_prompt.size()) + ":";
         for (const auto &[reason, ks] : no_prompt_by_reason)
             prompt_text += " " + counted(ks) + " " + reason + ";";
