@@ -5,11 +5,16 @@
 namespace {
 
 std::string read_folder(const fat_volume &v, uint16_t first_cluster, const std::string &prefix,
-                        int depth, std::vector<drive_file> &files) {
-    if (depth > 32) return prefix + ": folders nested deeper than DOS goes";
+                        int depth, std::vector<uint16_t> &seen, std::vector<drive_file> &files) {
+    if (depth > 32) return "folders nested deeper than DOS goes";
+    // A folder whose entry names a folder met before (itself, its parent) would be read without
+    // end.
+    for (uint16_t c : seen)
+        if (c == first_cluster) return "a folder met twice (its clusters are another folder's)";
+    seen.push_back(first_cluster);
     std::vector<fat_named_entry> entries;
     std::string problem = read_directory(v, first_cluster, entries);
-    if (!problem.empty()) return (prefix.empty() ? "the root directory" : prefix) + ": " + problem;
+    if (!problem.empty()) return prefix.empty() ? "the root directory: " + problem : problem;
     for (const fat_named_entry &n : entries) {
         const fat_dir_entry &e = n.entry;
         if (e.attrib & ATTR_VOLUME) continue;
@@ -22,7 +27,7 @@ std::string read_folder(const fat_volume &v, uint16_t first_cluster, const std::
         if (f.folder) {
             // A folder that cannot be read is a problem of its own entry; the rest is read on.
             size_t at = files.size() - 1;
-            problem = read_folder(v, e.first_cluster, f.path, depth + 1, files);
+            problem = read_folder(v, e.first_cluster, f.path, depth + 1, seen, files);
             if (!problem.empty()) files[at].problem = problem;
         }
     }
@@ -33,7 +38,8 @@ std::string read_folder(const fat_volume &v, uint16_t first_cluster, const std::
 
 std::string read_drive_files(const fat_volume &v, std::vector<drive_file> &files) {
     files.clear();
-    return read_folder(v, 0, "", 0, files);
+    std::vector<uint16_t> seen;
+    return read_folder(v, 0, "", 0, seen, files);
 }
 
 const drive_file *find_drive_file(const std::vector<drive_file> &files, const std::string &path) {
@@ -42,12 +48,29 @@ const drive_file *find_drive_file(const std::vector<drive_file> &files, const st
     return nullptr;
 }
 
-std::string state_key(const std::vector<drive_file> &files) {
-    std::string key;
+namespace {
+
+const uint64_t FNV_OFFSET = 14695981039346656037ull, FNV_PRIME = 1099511628211ull;
+
+void digest_into(uint64_t &h, const std::string &bytes) {
+    for (unsigned char c : bytes) h = (h ^ c) * FNV_PRIME;
+}
+
+} // namespace
+
+uint64_t text_digest(const std::string &text) {
+    uint64_t h = FNV_OFFSET;
+    digest_into(h, text);
+    return h;
+}
+
+uint64_t state_digest(const std::vector<drive_file> &files) {
+    uint64_t h = FNV_OFFSET;
     for (const drive_file &f : files) {
-        key += f.path + '\0' + (char)f.attrib + (f.folder ? 'D' : 'F');
-        key += f.problem.empty() ? std::to_string(f.bytes.size()) + ':' + f.bytes : "!" + f.problem;
-        key += '\0';
+        digest_into(h, f.path + '\0' + (char)f.attrib + (f.folder ? 'D' : 'F'));
+        digest_into(h, f.problem.empty() ? std::to_string(f.bytes.size()) + ':' : "!" + f.problem);
+        digest_into(h, f.bytes);
+        digest_into(h, std::string(1, '\0'));
     }
-    return key;
+    return h;
 }

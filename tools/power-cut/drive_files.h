@@ -22,5 +22,7 @@ struct drive_file {
 std::string read_drive_files(const fat_volume &v, std::vector<drive_file> &files);
 // The entry of that path (capitals), or nullptr.
 const drive_file *find_drive_file(const std::vector<drive_file> &files, const std::string &path);
-// One string that is equal for two lists exactly when they are equal.
-std::string state_key(const std::vector<drive_file> &files);
+// A digest of the list (64-bit FNV-1a over every path, attribute, size and byte): equal for
+// equal lists, and for different ones only by a chance of one in 2^64.
+uint64_t state_digest(const std::vector<drive_file> &files);
+uint64_t text_digest(const std::string &text);

@@ -139,9 +139,9 @@ struct boot_outcome {
 // fsck.fat -n on the volume file: "clean", or its first complaint.
 std::string fsck_verdict(const std::string &volume_file) {
     std::string out;
-    int status = run_capture({"fsck.fat", "-n", volume_file}, out, true);
+    int status = run_capture({"timeout", "60", "fsck.fat", "-n", volume_file}, out, true);
     if (status == 0) return "clean";
-    if (status < 0) return "fsck.fat did not run";
+    if (status < 0 || status >= 124) return "fsck.fat did not run to its end (status " + std::to_string(status) + ")";
     // Its first line names the program; then a path and, indented, what is wrong with it.
     std::vector<std::string> lines;
     size_t start = 0;
@@ -288,16 +288,20 @@ int judge(const options &o) {
     if (volume_fd < 0 || !write_whole(volume_fd, disk.data() + o.offset, disk.size() - o.offset, 0))
         return fail(3, volume_file + ": cannot be written");
 
-    std::map<std::string, size_t> state_of_key;
+    // The volume in memory and in its file, changed write by write (the sectors before it are
+    // the boot images' only).
+    std::string volume = disk.substr(o.offset);
+    disk = std::string();
+    std::map<uint64_t, size_t> state_of_digest;
     std::vector<size_t> first_k_of_state;
     std::vector<cut_point> points;
     for (size_t k = 0; k <= writes.size(); k++) {
         if (k > 0) {
             const sector_write &w = writes[k - 1];
-            disk.replace(w.sector * SECTOR, w.data.size(), w.data);
             uint64_t from = w.sector * SECTOR, to = from + w.data.size();
             if (to > o.offset) {
                 uint64_t skip = from < o.offset ? o.offset - from : 0;
+                volume.replace(from + skip - o.offset, w.data.size() - skip, w.data, skip);
                 if (!write_whole(volume_fd, w.data.data() + skip, w.data.size() - skip,
                                  (off_t)(from + skip - o.offset)))
                     return fail(3, volume_file + ": cannot be written");
@@ -305,14 +309,19 @@ int judge(const options &o) {
         }
         fat_volume v;
         std::vector<drive_file> files;
-        problem = open_volume(disk.substr(o.offset), v);
-        if (problem.empty()) problem = read_drive_files(v, files);
+        problem = volume.size() < SECTOR ? "shorter than one sector: no FAT volume"
+                                         : geometry_of(read_bpb(volume), volume.size(), v.g);
+        if (problem.empty()) {
+            v.bytes.swap(volume);
+            problem = read_drive_files(v, files);
+            volume.swap(v.bytes);
+        }
         cut_point p;
         p.k = k;
-        std::string key = problem.empty() ? state_key(files) : "!" + problem;
-        auto found = state_of_key.find(key);
-        if (found == state_of_key.end()) {
-            found = state_of_key.emplace(key, first_k_of_state.size()).first;
+        uint64_t digest = problem.empty() ? state_digest(files) : text_digest("!" + problem);
+        auto found = state_of_digest.find(digest);
+        if (found == state_of_digest.end()) {
+            found = state_of_digest.emplace(digest, first_k_of_state.size()).first;
             first_k_of_state.push_back(k);
         }
         p.state = found->second;
