@@ -1,9 +1,9 @@
-// The PC that the installer leaves starts: after INSTALL.COM has run on a real DOS kernel, drive C
-// (tools/system-disk: our master boot record and, for FreeDOS, our boot sector) is booted as the
-// PC boots at its next start, with no floppy and the CONFIG.SYS that the installer left
-// (tools/boot-drive-c). The driver's INIT line is on the screen right after what the kernel
-// itself shows, then SHARE's (FreeDOS: the stand-in's line; MS-DOS: SHARE answers its
-// installation check), and DOS waits at its prompt.
+// The PC that the installer leaves starts: after INSTALL.COM has run on a real DOS kernel
+// (tools/dos-run), drive C (tools/system-disk: our master boot record and, for FreeDOS, our boot
+// sector; for MS-DOS 4.00 its own SYS) is booted as the PC boots at its next start, with no
+// floppy and the CONFIG.SYS that the installer left (tools/boot-drive-c). The driver's INIT line is
+// on the screen right after what the kernel itself shows, then SHARE's (FreeDOS: the stand-in's
+// line; MS-DOS: SHARE answers its installation check), and DOS waits at its prompt.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -15,8 +15,9 @@ namespace {
 struct boot_row {
     const char *name;
     const char *kernel;
-    const char *config; // CONFIG.SYS before the first run; nullptr: none
-    int runs;           // installations, one after the other
+    const char *dos_version; // what DOS reports to the installer (FreeDOS's own 7.10 has no driver)
+    const char *config;      // CONFIG.SYS before the first run; nullptr: none
+    int runs;                // installations, one after the other
 };
 
 void PrintTo(const boot_row &r, std::ostream *out) {
@@ -26,10 +27,23 @@ void PrintTo(const boot_row &r, std::ostream *out) {
 const char USER_CONFIG[] = "FILES=30\r\nBUFFERS=15\r\nDEVICE=C:\\RUV\\QZ5M080B.SYS\r\nBREAK=ON\r\n";
 
 const boot_row ROWS[] = {
-    {"freedos_new_config_sys", "freedos", nullptr, 1},
-    {"freedos_rewritten_config_sys", "freedos", USER_CONFIG, 1},
-    {"freedos_reinstall", "freedos", USER_CONFIG, 2},
+    {"freedos_new_config_sys", "freedos", "5.0", nullptr, 1},
+    {"freedos_rewritten_config_sys", "freedos", "5.0", USER_CONFIG, 1},
+    {"freedos_reinstall", "freedos", "5.0", USER_CONFIG, 2},
+    {"msdos_new_config_sys", "msdos", "4.0", nullptr, 1},
+    {"msdos_rewritten_config_sys", "msdos", "4.0", USER_CONFIG, 1},
+    {"msdos_reinstall", "msdos", "4.0", USER_CONFIG, 2},
 };
+
+// Drive C that boots the kernel, with the files of the folder "from".
+std::string make_system_disk(const temp_dir &dir, const std::string &kernel) {
+    std::string disk = dir / "c.img";
+    run_result made = run_program({source_dir() + "/tools/system-disk", "--kernel", kernel, "--out",
+                                   disk, "--from", dir / "from", "--build", build_dir()},
+                                  dir.path());
+    if (made.status != 0) throw std::runtime_error("system-disk failed: " + made.err);
+    return disk;
+}
 
 // A line that a DOS program prints through INT 21h 09h: from `start` in its file to the "\r\n$"
 // that ends it.
@@ -78,16 +92,12 @@ TEST_P(boot_after_install, shows_the_driver_line_loads_share_and_reaches_the_pro
     temp_dir dir;
     make_dir(dir / "from");
     if (row.config) write_file(dir / "from/CONFIG.SYS", row.config);
-    std::string disk = dir / "c.img";
-    run_result made = run_program({source_dir() + "/tools/system-disk", "--kernel", row.kernel,
-                                   "--out", disk, "--from", dir / "from", "--build", build_dir()},
-                                  dir.path());
-    ASSERT_EQ(made.status, 0) << made.err;
+    std::string disk = make_system_disk(dir, row.kernel);
     for (int run = 1; run <= row.runs; run++) {
         run_result installed =
             run_program({source_dir() + "/tools/dos-run", "--kernel", row.kernel, "--c-image", disk,
                          "--keep-c", disk, "--dist", build_dir() + "/ruvdisk.img", "--dos-version",
-                         "5.0", "--out", dir / "out.txt", "--build", build_dir()},
+                         row.dos_version, "--out", dir / "out.txt", "--build", build_dir()},
                         dir.path());
         ASSERT_EQ(installed.status, 0) << installed.err;
         ASSERT_EQ(lines_of(installed.out).back(), "0")
@@ -118,8 +128,10 @@ TEST_P(boot_after_install, shows_the_driver_line_loads_share_and_reaches_the_pro
 }
 
 // The judge sees a PC that does not start: a driver whose strategy and interrupt routines are a
-// bare RETF (no "done", no end address) stops FreeDOS before its shell.
-TEST(boot_of_drive_c, a_driver_that_answers_nothing_stops_the_pc_short_of_the_prompt) {
+// bare RETF (no "done", no end address) stops DOS before its shell.
+class boot_of_drive_c : public testing::TestWithParam<const char *> {};
+
+TEST_P(boot_of_drive_c, a_driver_that_answers_nothing_stops_the_pc_short_of_the_prompt) {
     temp_dir dir;
     make_dir(dir / "from");
     write_file(dir / "from/CONFIG.SYS", "DEVICE=C:\\HANG.SYS\r\n");
@@ -127,11 +139,7 @@ TEST(boot_of_drive_c, a_driver_that_answers_nothing_stops_the_pc_short_of_the_pr
     write_file(dir / "from/HANG.SYS", std::string("\xFF\xFF\xFF\xFF\x00\x80\x12\x00\x12\x00"
                                                   "HANG    \xCB",
                                                   19));
-    std::string disk = dir / "c.img";
-    run_result made = run_program({source_dir() + "/tools/system-disk", "--kernel", "freedos",
-                                   "--out", disk, "--from", dir / "from", "--build", build_dir()},
-                                  dir.path());
-    ASSERT_EQ(made.status, 0) << made.err;
+    std::string disk = make_system_disk(dir, GetParam());
     run_result boot = run_program({source_dir() + "/tools/boot-drive-c", disk}, dir.path());
     EXPECT_EQ(boot.status, 1) << boot.err;
     std::vector<std::string> out = lines_of(boot.out);
@@ -139,6 +147,11 @@ TEST(boot_of_drive_c, a_driver_that_answers_nothing_stops_the_pc_short_of_the_pr
     EXPECT_EQ(out[0], "ended: the PC stood still for 5 s");
     EXPECT_EQ(out[2], "prompt: no");
 }
+
+INSTANTIATE_TEST_SUITE_P(, boot_of_drive_c, testing::Values("freedos", "msdos"),
+                         [](const testing::TestParamInfo<const char *> &info) {
+                             return std::string(info.param);
+                         });
 
 std::string row_name(const testing::TestParamInfo<boot_row> &info) {
     return info.param.name;

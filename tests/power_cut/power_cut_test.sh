@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
-# One case of the power-cut lane (tools/power-cut-lane): every cut point of an installation on
-# FreeDOS boots to a DOS prompt and leaves the configuration whole in a file on drive C. The
-# case's lines and its report row are printed whatever the outcome.
+# One case of the power-cut lane (tools/power-cut-lane) on one kernel: every cut point of an
+# installation boots to a DOS prompt and leaves the configuration whole in a file on drive C.
+# The case's lines and its report row are printed whatever the outcome.
 #
-#   power_cut_test.sh BUILD CASE
+#   power_cut_test.sh BUILD KERNEL CASE
 #
 # RUV_POWER_CUT_BOOT=every boots every distinct state of drive C; the default, kinds, boots the
 # first state of each kind (what CONFIG.SYS and the driver hold).
 set -euo pipefail
-build=${1:?usage: power_cut_test.sh BUILD CASE}
-case_name=${2:?usage: power_cut_test.sh BUILD CASE}
+build=${1:?usage: power_cut_test.sh BUILD KERNEL CASE}
+kernel=${2:?usage: power_cut_test.sh BUILD KERNEL CASE}
+case_name=${3:?usage: power_cut_test.sh BUILD KERNEL CASE}
 root=$(cd "$(dirname "$0")/../.." && pwd)
 
 status=0
-"$root/tools/power-cut-lane" --build "$build" --case "$case_name" --details \
+"$root/tools/power-cut-lane" --build "$build" --kernel "$kernel" --case "$case_name" --details \
     --boot "${RUV_POWER_CUT_BOOT:-kinds}" || status=$?
 case $status in
 0) echo "PASS: every cut point boots to a DOS prompt with the configuration whole" ;;

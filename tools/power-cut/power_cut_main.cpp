@@ -141,7 +141,8 @@ std::string fsck_verdict(const std::string &volume_file) {
     std::string out;
     int status = run_capture({"timeout", "60", "fsck.fat", "-n", volume_file}, out, true);
     if (status == 0) return "clean";
-    if (status < 0 || status >= 124) return "fsck.fat did not run to its end (status " + std::to_string(status) + ")";
+    if (status < 0 || status >= 124)
+        return "fsck.fat did not run to its end (status " + std::to_string(status) + ")";
     // Its first line names the program; then a path and, indented, what is wrong with it.
     std::vector<std::string> lines;
     size_t start = 0;
@@ -155,8 +156,13 @@ std::string fsck_verdict(const std::string &volume_file) {
     for (size_t i = 1; i < lines.size() && verdict.empty(); i++) {
         if (lines[i].empty() || lines[i].rfind("Leaving", 0) == 0) continue;
         verdict = lines[i];
-        if (i + 1 < lines.size() && lines[i + 1].rfind("  ", 0) == 0)
-            verdict += " " + lines[i + 1].substr(2);
+        // What is wrong with a path comes on the line below it, indented.
+        if (i + 1 < lines.size() && lines[i + 1].rfind(" ", 0) == 0) {
+            size_t text = lines[i + 1].find_first_not_of(' ');
+            size_t end = lines[i + 1].find_last_not_of(' ');
+            if (text != std::string::npos)
+                verdict += " " + lines[i + 1].substr(text, end - text + 1);
+        }
     }
     return verdict.empty() ? "status " + std::to_string(status) : verdict;
 }
@@ -190,6 +196,7 @@ std::string fsck_kind(const std::string &verdict) {
         {"Expected a valid '.", "a folder without its . and .. entries"},
         {"Reclaimed", "lost clusters"},
         {"cluster chain length is", "a file longer than its chain"},
+        {"Start does point to root directory", "a folder's entry before its cluster"},
     };
     for (const auto &[text, kind] : KINDS)
         if (verdict.find(text) != std::string::npos) return kind;
