@@ -238,92 +238,123 @@ std::string counted(const std::vector<size_t> &ks) {
     return std::to_string(ks.size()) + " (k=" + ranges(ks) + ")";
 }
 
-int judge(const options &o) {
-    std::string disk, log;
-    std::string problem = read_regular_file(o.base, DISK_LIMIT, disk);
+// The run as recorded, and what it leaves when it is not cut.
+struct recorded_run {
+    std::string base; // the disk before the run
+    std::vector<sector_write> writes;
+    std::vector<drive_file> before, after; // drive C's files before and after the whole run
+    const std::string *old_config = nullptr, *new_config = nullptr, *first_pass = nullptr;
+    const std::string *old_driver = nullptr, *new_driver = nullptr;
+};
+
+// The disk after the first k writes.
+std::string disk_after(const recorded_run &run, size_t k) {
+    std::string disk = run.base;
+    for (size_t i = 0; i < k; i++)
+        disk.replace(run.writes[i].sector * SECTOR, run.writes[i].data.size(), run.writes[i].data);
+    return disk;
+}
+
+const std::string *bytes_of(const std::vector<drive_file> &files, const std::string &path) {
+    const drive_file *f = find_drive_file(files, path);
+    return f && f->problem.empty() && !f->folder ? &f->bytes : nullptr;
+}
+
+// Reads the disk and the log, and drive C before the run and after all of it; 0 or the status.
+int read_run(const options &o, recorded_run &run) {
+    std::string log;
+    std::string problem = read_regular_file(o.base, DISK_LIMIT, run.base);
     if (!problem.empty()) return fail(3, o.base + ": " + problem);
     problem = read_regular_file(o.log, DISK_LIMIT * 4, log);
     if (!problem.empty()) return fail(3, o.log + ": " + problem);
-    std::vector<sector_write> writes;
-    problem = read_write_log(log, writes);
+    problem = read_write_log(log, run.writes);
     if (!problem.empty()) return fail(3, o.log + ": " + problem);
-    if (o.offset % SECTOR || o.offset >= disk.size())
+    if (o.offset % SECTOR || o.offset >= run.base.size())
         return fail(2, "--offset: not a sector inside the disk");
-    for (size_t i = 0; i < writes.size(); i++)
-        if (writes[i].sector > disk.size() / SECTOR ||
-            writes[i].data.size() > disk.size() - writes[i].sector * SECTOR)
+    for (size_t i = 0; i < run.writes.size(); i++)
+        if (run.writes[i].sector > run.base.size() / SECTOR ||
+            run.writes[i].data.size() > run.base.size() - run.writes[i].sector * SECTOR)
             return fail(3, o.log + ": write " + std::to_string(i + 1) + " lies beyond the disk");
-
-    // The whole run first: the configuration and the driver as it leaves them.
-    std::string final_disk = disk;
-    for (const sector_write &w : writes)
-        final_disk.replace(w.sector * SECTOR, w.data.size(), w.data);
-    std::vector<drive_file> before, after;
-    for (auto [bytes, files] :
-         {std::make_pair(&disk, &before), std::make_pair(&final_disk, &after)}) {
+    for (auto [k, files] :
+         {std::make_pair((size_t)0, &run.before), std::make_pair(run.writes.size(), &run.after)}) {
         fat_volume v;
-        problem = open_volume(bytes->substr(o.offset), v);
+        problem = open_volume(disk_after(run, k).substr(o.offset), v);
         if (problem.empty()) problem = read_drive_files(v, *files);
         if (!problem.empty()) return fail(3, o.base + ": " + problem);
     }
-    final_disk.clear();
-    auto bytes_of = [](const std::vector<drive_file> &files,
-                       const std::string &path) -> const std::string * {
-        const drive_file *f = find_drive_file(files, path);
-        return f && f->problem.empty() && !f->folder ? &f->bytes : nullptr;
-    };
-    const std::string *old_config = bytes_of(before, "CONFIG.SYS");
-    const std::string *new_config = bytes_of(after, "CONFIG.SYS");
-    const std::string *first_pass = old_config ? bytes_of(after, "~TMP.SYS") : nullptr;
-    const std::string *old_driver = bytes_of(before, o.driver);
-    const std::string *new_driver = bytes_of(after, o.driver);
-    if (!new_config || !new_driver)
+    run.old_config = bytes_of(run.before, "CONFIG.SYS");
+    run.new_config = bytes_of(run.after, "CONFIG.SYS");
+    run.first_pass = run.old_config ? bytes_of(run.after, "~TMP.SYS") : nullptr;
+    run.old_driver = bytes_of(run.before, o.driver);
+    run.new_driver = bytes_of(run.after, o.driver);
+    if (!run.new_config || !run.new_driver)
         return fail(3, "the whole run leaves no CONFIG.SYS or no " + o.driver +
                            ": no installation to judge");
-    std::string driver_path = lower("c:\\" + o.driver);
+    return 0;
+}
 
-    // The volume as a file of its own for fsck.fat, changed write by write; the disk in memory.
-    std::string scratch;
-    problem = make_scratch_folder("power-cut", scratch);
-    if (!problem.empty()) return fail(3, problem);
-    struct cleanup {
-        std::string path;
-        ~cleanup() { remove_tree(path); }
-    } remove_scratch{scratch};
-    std::string volume_file = scratch + "/volume.img", boot_file = scratch + "/disk.img";
-    int volume_fd = open(volume_file.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (volume_fd < 0 || !write_whole(volume_fd, disk.data() + o.offset, disk.size() - o.offset, 0))
+// The judgement of the cut point whose drive C holds `files` (or cannot be read: `problem`).
+cut_point judge_files(const options &o, const recorded_run &run,
+                      const std::vector<drive_file> &files, const std::string &problem) {
+    cut_point p;
+    const drive_file *config = problem.empty() ? find_drive_file(files, "CONFIG.SYS") : nullptr;
+    const drive_file *driver = problem.empty() ? find_drive_file(files, o.driver) : nullptr;
+    p.config = problem.empty() ? file_class(config, run.old_config, run.new_config, run.first_pass)
+                               : "unreadable";
+    p.driver = problem.empty() ? file_class(driver, run.old_driver, run.new_driver, nullptr)
+                               : "unreadable";
+    if (p.driver == "new" || p.driver == "old") p.driver = "whole";
+    p.loads_driver = config && config->problem.empty() &&
+                     lower(config->bytes).find(lower("c:\\" + o.driver)) != std::string::npos;
+    // (b): with no CONFIG.SYS before, none is the old configuration.
+    p.whole = !run.old_config && !config && problem.empty();
+    for (const drive_file &f : files)
+        if (f.problem.empty() && !f.folder &&
+            ((run.old_config && f.bytes == *run.old_config) || f.bytes == *run.new_config ||
+             (run.first_pass && f.bytes == *run.first_pass)))
+            p.whole = true;
+    return p;
+}
+
+// Every cut point: the disk after k writes, its files, (b) and (c); first_k_of_state gets the
+// first cut point of each distinct state. 0 or the status.
+int judge_cut_points(const options &o, const recorded_run &run, const std::string &scratch,
+                     std::vector<cut_point> &points, std::vector<size_t> &first_k_of_state) {
+    // The volume in memory and as a file of its own for fsck.fat, both changed write by write
+    // (the sectors before it matter only to the boot).
+    std::string volume = run.base.substr(o.offset);
+    std::string volume_file = scratch + "/volume.img";
+    int fd = open(volume_file.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0 || !write_whole(fd, volume.data(), volume.size(), 0)) {
+        if (fd >= 0) close(fd);
         return fail(3, volume_file + ": cannot be written");
-
-    // The volume in memory and in its file, changed write by write (the sectors before it are
-    // the boot images' only).
-    std::string volume = disk.substr(o.offset);
-    disk = std::string();
+    }
     std::map<uint64_t, size_t> state_of_digest;
-    std::vector<size_t> first_k_of_state;
-    std::vector<cut_point> points;
-    for (size_t k = 0; k <= writes.size(); k++) {
+    for (size_t k = 0; k <= run.writes.size(); k++) {
         if (k > 0) {
-            const sector_write &w = writes[k - 1];
+            const sector_write &w = run.writes[k - 1];
             uint64_t from = w.sector * SECTOR, to = from + w.data.size();
             if (to > o.offset) {
                 uint64_t skip = from < o.offset ? o.offset - from : 0;
                 volume.replace(from + skip - o.offset, w.data.size() - skip, w.data, skip);
-                if (!write_whole(volume_fd, w.data.data() + skip, w.data.size() - skip,
-                                 (off_t)(from + skip - o.offset)))
+                if (!write_whole(fd, w.data.data() + skip, w.data.size() - skip,
+                                 (off_t)(from + skip - o.offset))) {
+                    close(fd);
                     return fail(3, volume_file + ": cannot be written");
+                }
             }
         }
         fat_volume v;
         std::vector<drive_file> files;
-        problem = volume.size() < SECTOR ? "shorter than one sector: no FAT volume"
-                                         : geometry_of(read_bpb(volume), volume.size(), v.g);
+        std::string problem = volume.size() < SECTOR
+                                  ? "shorter than one sector: no FAT volume"
+                                  : geometry_of(read_bpb(volume), volume.size(), v.g);
         if (problem.empty()) {
             v.bytes.swap(volume);
             problem = read_drive_files(v, files);
             volume.swap(v.bytes);
         }
-        cut_point p;
+        cut_point p = judge_files(o, run, files, problem);
         p.k = k;
         uint64_t digest = problem.empty() ? state_digest(files) : text_digest("!" + problem);
         auto found = state_of_digest.find(digest);
@@ -332,55 +363,45 @@ int judge(const options &o) {
             first_k_of_state.push_back(k);
         }
         p.state = found->second;
-        const drive_file *config = problem.empty() ? find_drive_file(files, "CONFIG.SYS") : nullptr;
-        const drive_file *driver = problem.empty() ? find_drive_file(files, o.driver) : nullptr;
-        p.config =
-            problem.empty() ? file_class(config, old_config, new_config, first_pass) : "unreadable";
-        p.driver =
-            problem.empty() ? file_class(driver, old_driver, new_driver, nullptr) : "unreadable";
-        if (p.driver == "new" || p.driver == "old") p.driver = "whole";
-        p.loads_driver = config && config->problem.empty() &&
-                         lower(config->bytes).find(driver_path) != std::string::npos;
-        p.whole = !old_config && !config && problem.empty();
-        for (const drive_file &f : files)
-            if (f.problem.empty() && !f.folder &&
-                ((old_config && f.bytes == *old_config) || f.bytes == *new_config ||
-                 (first_pass && f.bytes == *first_pass)))
-                p.whole = true;
         p.fsck = fsck_verdict(volume_file);
         points.push_back(p);
     }
-    close(volume_fd);
+    close(fd);
+    return 0;
+}
 
-    // (a): the states booted, each once; a kind is what CONFIG.SYS and the driver hold.
-    std::vector<boot_outcome> outcomes(first_k_of_state.size());
-    std::map<std::string, size_t> booted_kind;
-    std::vector<std::string> kind_of_state(first_k_of_state.size());
-    for (size_t s = 0; s < first_k_of_state.size(); s++) {
-        const cut_point &p = points[first_k_of_state[s]];
-        kind_of_state[s] = p.config + "/" + p.driver + (p.loads_driver ? "/loaded" : "");
-    }
-    std::string base_disk;
-    if (o.boot != "none") {
-        problem = read_regular_file(o.base, DISK_LIMIT, base_disk);
-        if (!problem.empty()) return fail(3, o.base + ": " + problem);
-    }
+// What CONFIG.SYS and the driver hold: the states of one kind start alike.
+std::string kind_of(const cut_point &p) {
+    return p.config + "/" + p.driver + (p.loads_driver ? "/loaded" : "");
+}
+
+// (a): each state (--boot every), or the first of each kind (kinds), booted once from the disk
+// of its first cut point. 0 or the status.
+int boot_states(const options &o, const recorded_run &run, const std::string &scratch,
+                const std::vector<cut_point> &points, const std::vector<size_t> &first_k_of_state,
+                std::vector<boot_outcome> &outcomes, std::map<std::string, size_t> &booted_kind) {
+    outcomes.assign(first_k_of_state.size(), boot_outcome());
+    std::string boot_file = scratch + "/disk.img";
     for (size_t s = 0; o.boot != "none" && s < first_k_of_state.size(); s++) {
-        if (o.boot == "kinds" && booted_kind.count(kind_of_state[s])) continue;
-        // The disk of the state's first cut point.
-        std::string image = base_disk;
-        for (size_t i = 0; i < first_k_of_state[s]; i++)
-            image.replace(writes[i].sector * SECTOR, writes[i].data.size(), writes[i].data);
+        std::string kind = kind_of(points[first_k_of_state[s]]);
+        if (o.boot == "kinds" && booted_kind.count(kind)) continue;
+        std::string image = disk_after(run, first_k_of_state[s]);
         int fd = open(boot_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         bool written = fd >= 0 && write_whole(fd, image.data(), image.size(), 0);
         if (fd >= 0 && close(fd) != 0) written = false;
         if (!written) return fail(3, boot_file + ": cannot be written");
         int status = boot(o, boot_file, outcomes[s]);
         if (status != 0) return status;
-        booted_kind.emplace(kind_of_state[s], s);
+        booted_kind.emplace(kind, s);
     }
+    return 0;
+}
 
-    // The report: one line per cut point, then the row.
+// One line per cut point, the screens of the boots without a prompt, the row and the judges
+// that failed; 0 when every cut point passes (a) and (b), else 1.
+int report(const options &o, const recorded_run &run, const std::vector<cut_point> &points,
+           const std::vector<size_t> &first_k_of_state, const std::vector<boot_outcome> &outcomes,
+           const std::map<std::string, size_t> &booted_kind) {
     std::vector<size_t> no_prompt, not_whole, partial, damaged;
     std::map<std::string, std::vector<size_t>> no_prompt_by_reason;
     size_t booted = 0;
@@ -388,9 +409,9 @@ int judge(const options &o) {
         booted += b.booted;
     for (const cut_point &p : points) {
         const boot_outcome *b = &outcomes[p.state];
+        auto kind = booted_kind.find(kind_of(p));
+        if (!b->booted && kind != booted_kind.end()) b = &outcomes[kind->second];
         std::string how = "not booted";
-        if (!b->booted && booted_kind.count(kind_of_state[p.state]))
-            b = &outcomes[booted_kind[kind_of_state[p.state]]];
         if (b->booted) {
             how = b->prompt ? "DOS prompt" : "no DOS prompt: " + b->last_line;
             if (!outcomes[p.state].booted) how += " (as its kind)";
@@ -431,13 +452,35 @@ int judge(const options &o) {
     for (const std::string &v : verdicts)
         fsck_text += (fsck_text == counted(damaged) ? ": " : "; ") + v;
     std::printf("row: | %s | %zu | %zu (%zu booted) | %s | %s | %s | %s |\n", o.name.c_str(),
-                writes.size(), outcomes.size(), booted, prompt_text.c_str(),
+                run.writes.size(), outcomes.size(), booted, prompt_text.c_str(),
                 counted(not_whole).c_str(), counted(partial).c_str(), fsck_text.c_str());
     std::string failed;
     if (!no_prompt.empty()) failed += " no-prompt=" + std::to_string(no_prompt.size());
     if (!not_whole.empty()) failed += " not-whole=" + std::to_string(not_whole.size());
     std::printf("failed:%s\n", failed.empty() ? " none" : failed.c_str());
     return no_prompt.empty() && not_whole.empty() ? 0 : 1;
+}
+
+int judge(const options &o) {
+    recorded_run run;
+    int status = read_run(o, run);
+    if (status != 0) return status;
+    std::string scratch;
+    std::string problem = make_scratch_folder("power-cut", scratch);
+    if (!problem.empty()) return fail(3, problem);
+    struct cleanup {
+        std::string path;
+        ~cleanup() { remove_tree(path); }
+    } remove_scratch{scratch};
+    std::vector<cut_point> points;
+    std::vector<size_t> first_k_of_state;
+    status = judge_cut_points(o, run, scratch, points, first_k_of_state);
+    if (status != 0) return status;
+    std::vector<boot_outcome> outcomes;
+    std::map<std::string, size_t> booted_kind;
+    status = boot_states(o, run, scratch, points, first_k_of_state, outcomes, booted_kind);
+    if (status != 0) return status;
+    return report(o, run, points, first_k_of_state, outcomes, booted_kind);
 }
 
 bool parse_number(const char *text, uint64_t &value) {
