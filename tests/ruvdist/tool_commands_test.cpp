@@ -65,7 +65,20 @@ INSTANTIATE_TEST_SUITE_P(
         help_case{"install_sim",
                   {sim_program(), "--help"},
                   {"install-sim --drive-c DIR", "--version", "exit status:"}},
-        help_case{"install_sim_short", {sim_program(), "-h"}, {"install-sim --drive-c DIR"}}),
+        help_case{"install_sim_short", {sim_program(), "-h"}, {"install-sim --drive-c DIR"}},
+        help_case{"system_disk",
+                  {source_dir() + "/tools/system-disk", "--help"},
+                  {"system-disk --kernel freedos|msdos --out IMAGE", "Exit status 0"}},
+        help_case{"boot_drive_c",
+                  {source_dir() + "/tools/boot-drive-c", "--help"},
+                  {"boot-drive-c IMAGE", "Exit status 0"}},
+        help_case{"power_cut",
+                  {build_dir() + "/power-cut", "--help"},
+                  {"usage: power-cut --base DISK.img --log WRITES.log", "exit status:\n  0 "}},
+        help_case{"power_cut_short", {build_dir() + "/power-cut", "-h"}, {"usage: power-cut"}},
+        help_case{"power_cut_lane",
+                  {source_dir() + "/tools/power-cut-lane", "--help"},
+                  {"power-cut-lane [--kernel freedos|msdos]", "Exit status 0"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // --version: the tools' version and the INSTALL.COM they model, its size and its digest as

@@ -42,7 +42,22 @@ namespace {
 const char USAGE[] =
     "usage: power-cut --base DISK.img --log WRITES.log [--case NAME] [--driver PATH]\n"
     "                 [--boot every|kinds|none] [--boot-tool PATH] [--boot-timeout S]\n"
-    "                 [--offset BYTES]\n";
+    "                 [--offset BYTES]\n"
+    "The disk rebuilt after every prefix of the recorded writes, each cut point judged.\n"
+    "  --base DISK.img    the disk before the run\n"
+    "  --log WRITES.log   its sector writes (dos-run --record-writes)\n"
+    "  --case NAME        the name of the report's row\n"
+    "  --driver PATH      the driver on drive C (default RUV\\QZ5M120A.SYS)\n"
+    "  --boot every       boot every distinct state (the default); kinds: the first of each\n"
+    "                     kind; none: boot nothing\n"
+    "  --boot-tool PATH   the boot (tools/boot-drive-c), required to boot\n"
+    "  --boot-timeout S   its time limit (default 60)\n"
+    "  --offset BYTES     the volume's first byte (default 32256, sector 63)\n"
+    "exit status:\n"
+    "  0  every cut point boots to a DOS prompt with the configuration whole\n"
+    "  1  a cut point does not\n"
+    "  2  a bad command line\n"
+    "  3  the disk, the log or a boot could not be taken\n";
 const uint64_t DISK_LIMIT = 512ull * 1024 * 1024;
 const size_t SECTOR = 512;
 
@@ -495,7 +510,7 @@ bool parse_number(const char *text, uint64_t &value) {
 
 int main(int argc, char **argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 1 && args[0] == "--help") {
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::fputs(USAGE, stdout);
         return 0;
     }
