@@ -1,4 +1,4 @@
-// The sector writes that QEMU's blklogwrites driver records (tools/freedos-run --record-writes):
+// The sector writes that QEMU's blklogwrites driver records (tools/dos-run --record-writes):
 // the dm-log-writes format, in sectors of 512 bytes. Sector 0 is the log's superblock (QEMU
 // fills it in only when the disk is flushed at its end, so it may be all zeros); from sector 1
 // on, each entry is one sector of header (the disk's sector, the count of sectors, flags, a data
