@@ -1,6 +1,24 @@
-# The hard disks of tools/dos-run and tools/system-disk, sourced by both after the kernel's
-# file (tools/dos/KERNEL.sh, whose kernel_format lays out the volume).
-#
+# Drive C's names and hard disks for tools/dos-run and tools/system-disk, sourced by both after
+# the kernel's file (tools/dos/KERNEL.sh, whose kernel_format lays out the volume).
+
+# The characters that DOS allows in a short name.
+name_chars="A-Z0-9!#\$%&'()@^_\`{}~-"
+# to_dos_path PATH: dos_target becomes PATH (relative to a folder or a drive, with / or \) as an
+# upper-case mtools path ::/A/B; status 1 when a part is no DOS name. No subshell: drive C may
+# hold hundreds of files.
+to_dos_path() {
+    local path=${1//\\//} part upper
+    path=${path#/}
+    dos_target=::
+    [ -n "$path" ] || { dos_target=::/; return 0; }
+    IFS=/ read -r -a parts <<<"$path"
+    for part in "${parts[@]}"; do
+        upper=${part^^}
+        [[ "$upper" =~ ^[$name_chars]{1,8}(\.[$name_chars]{1,3})?$ ]] || return 1
+        dos_target+="/$upper"
+    done
+}
+
 # A disk of CYLINDERS x 16 heads x 63 sectors, one primary FAT16 partition (type 04h) from
 # sector 63 to its end, 2 KB clusters (4 sectors), formatted as the kernel wants it. QEMU's BIOS
 # takes the geometry from the partition table, so the CHS fields agree with it.
