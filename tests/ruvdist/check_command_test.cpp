@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 
 #include "dist_fixtures.h"
-#include "version_rows.h"
+#include "tools/ruvdist/installer_rules.h"
 
 namespace {
 
@@ -16,15 +16,12 @@ namespace {
 // decision: the family's driver for each row that has one, the not-found line for those without.
 std::vector<std::vector<std::string>> sample_rows() {
     std::vector<std::vector<std::string>> rows;
-    for (const version_row &row : version_rows()) {
-        if (row.family == "xx") {
+    for (const dos_version_row &row : DOS_ROWS) {
+        if (!dos_row_has_family(row)) {
             rows.push_back({row.label, "-", "-", "-", "Can't find the driver: qzxx????.sys !"});
             continue;
         }
-        std::string driver =
-            "QZ" +
-            std::string{(char)std::toupper(row.family[0]), (char)std::toupper(row.family[1])} +
-            "120A.SYS";
+        std::string driver = "QZ" + upper(row_family(row)) + "120A.SYS";
         rows.push_back({row.label, driver, "120 MB", "RUVIN120.COM", "installed"});
     }
     return rows;

@@ -10,7 +10,7 @@
 
 #include "dist_fixtures.h"
 #include "small_disk.h"
-#include "version_rows.h"
+#include "tools/ruvdist/installer_rules.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ std::vector<std::string> results_of(const std::string &out, const std::string &l
 
 // Every row: each kernel's column says what the model's says.
 void expect_kernels_as_model(const std::string &out, size_t kernels) {
-    for (const version_row &version : version_rows()) {
+    for (const dos_version_row &version : DOS_ROWS) {
         std::vector<std::string> results = results_of(out, version.label);
         ASSERT_EQ(results.size(), 1 + kernels) << out;
         for (size_t k = 1; k < results.size(); k++)

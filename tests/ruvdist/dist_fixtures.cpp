@@ -1,6 +1,6 @@
 #include "dist_fixtures.h"
 
-#include "version_rows.h"
+#include "tools/ruvdist/installer_rules.h"
 
 #include <random>
 #include <stdexcept>
@@ -134,11 +134,11 @@ uint32_t screen_colour(uint32_t c) {
 
 std::string row_labels(const std::vector<std::string> &families) {
     std::string labels;
-    for (const version_row &row : version_rows()) {
+    for (const dos_version_row &row : DOS_ROWS) {
         bool taken = families.empty();
         for (const std::string &family : families)
-            taken = taken || row.family == family;
-        if (taken) labels += (labels.empty() ? "" : ", ") + row.label;
+            taken = taken || row_family(row) == family;
+        if (taken) labels += std::string(labels.empty() ? "" : ", ") + row.label;
     }
     return labels;
 }

@@ -43,8 +43,7 @@ inline std::string filled(const std::string &format, std::initializer_list<std::
 // with the version filled in; "" for a row without one.
 inline std::string system_line(int major, int minor) {
     for (const dos_version_row &row : DOS_ROWS) {
-        if (major < row.first_major || major > row.last_major) continue;
-        if (row.minor != DOS_ANY_MINOR && row.minor != minor) continue;
+        if (!dos_row_takes(row, (uint8_t)major, (uint8_t)minor)) continue;
         if (!row.system_line) return "";
         return filled(row.system_line, {std::to_string(major), std::to_string(minor)});
     }

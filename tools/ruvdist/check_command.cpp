@@ -54,7 +54,7 @@ std::string installed_driver(const std::string &config_sys) {
     return "";
 }
 
-check_row row_of(const dos_row &dos, const model_outcome &run, const distribution &dist) {
+check_row row_of(const dos_version_row &dos, const model_outcome &run, const distribution &dist) {
     check_row row;
     row.version = dos.label;
     row.driver = installed_driver(run.config_sys);
@@ -209,7 +209,7 @@ void run_dos_beside(const check_options &options, const std::vector<dos_kernel> 
                     const distribution &dist, const std::vector<model_outcome> &runs,
                     check_report &report,
                     std::vector<std::pair<std::string, std::string>> &dos_findings) {
-    const std::vector<dos_row> &versions = dos_rows();
+    const auto &versions = DOS_ROWS;
     scratch_dir scratch("ruvdist-check");
     std::string image;
     std::string problem = image_for_dos(dist, scratch, image);
@@ -221,12 +221,13 @@ void run_dos_beside(const check_options &options, const std::vector<dos_kernel> 
     // Every row on every kernel at once: request k * rows + i is row i on kernel k.
     std::vector<dos_request> dos_requests;
     for (const dos_kernel &kernel : kernels)
-        for (const dos_row &dos : versions)
-            dos_requests.push_back({kernel, image, dos.major, dos.minor, options.config_sys});
+        for (const dos_version_row &dos : versions)
+            dos_requests.push_back(
+                {kernel, image, dos.check_major, dos.check_minor, options.config_sys});
     std::vector<dos_outcome> dos_runs = run_on_dos(dos_requests);
     for (size_t k = 0; k < kernels.size(); k++)
-        for (size_t i = 0; i < versions.size(); i++) {
-            const dos_outcome &d = dos_runs[k * versions.size() + i];
+        for (size_t i = 0; i < (size_t)DOS_ROW_COUNT; i++) {
+            const dos_outcome &d = dos_runs[k * DOS_ROW_COUNT + i];
             report.rows[i].runs.push_back(
                 {kernels[k].name, kernels[k].title, d.problem.empty() ? d.status : -1,
                  d.problem.empty() ? ending_of(d.status, d.out) : "did not finish"});
@@ -270,14 +271,14 @@ int check_command(const std::vector<std::string> &args) {
     problem = load_distribution(options.dist, dist);
     if (!problem.empty()) return usage_error(printable_name(options.dist) + ": " + problem);
 
-    const std::vector<dos_row> &versions = dos_rows();
+    const auto &versions = DOS_ROWS;
     std::vector<model_request> requests;
-    for (const dos_row &dos : versions) {
+    for (const dos_version_row &dos : versions) {
         model_request r;
         r.dist_dir = dist.folder;
         r.dir_order = dist.order;
-        r.major = dos.major;
-        r.minor = dos.minor;
+        r.major = dos.check_major;
+        r.minor = dos.check_minor;
         r.config_sys = options.config_sys;
         requests.push_back(r);
     }

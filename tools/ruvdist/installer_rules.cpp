@@ -3,19 +3,7 @@
 #include <cstdio>
 
 #include "installer/texts.h"
-#include "target/dos_rows.h"
 #include "target/driver_names.h"
-
-const std::vector<dos_row> &dos_rows() {
-    static const std::vector<dos_row> rows = [] {
-        std::vector<dos_row> all;
-        for (const dos_version_row &row : DOS_ROWS)
-            all.push_back(
-                {row.label, row.check_major, row.check_minor, std::string{row.family, row.letter}});
-        return all;
-    }();
-    return rows;
-}
 
 static bool no_family(const std::string &code) {
     return code == "xx";
@@ -24,13 +12,14 @@ static bool no_family(const std::string &code) {
 const std::vector<driver_family> &driver_families() {
     static const std::vector<driver_family> families = [] {
         std::vector<driver_family> all;
-        for (const dos_row &row : dos_rows()) {
-            if (no_family(row.family)) continue;
+        for (const dos_version_row &row : DOS_ROWS) {
+            std::string code = row_family(row);
+            if (no_family(code)) continue;
             driver_family *f = nullptr;
             for (driver_family &known : all)
-                if (known.code == row.family) f = &known;
-            if (!f) f = &all.emplace_back(driver_family{row.family, ""});
-            f->rows += (f->rows.empty() ? "" : ", ") + row.label;
+                if (known.code == code) f = &known;
+            if (!f) f = &all.emplace_back(driver_family{code, ""});
+            f->rows += std::string(f->rows.empty() ? "" : ", ") + row.label;
         }
         return all;
     }();

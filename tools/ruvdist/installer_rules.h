@@ -9,14 +9,13 @@
 #include <vector>
 
 #include "host/fat_layout.h" // upper, lower
+#include "target/dos_rows.h"
 
-// A row of the version decision, with the version that check runs for it.
-struct dos_row {
-    std::string label; // as the check's table shows it
-    uint8_t major, minor;
-    std::string family; // "5m", "6d", "2o"; "xx" (the installer's template): none
-};
-const std::vector<dos_row> &dos_rows();
+// The family code of a row of the version decision (target/dos_rows.h), lower case: "5m", "6d",
+// "2o"; "xx" (the installer's template) for a row without one.
+inline std::string row_family(const dos_version_row &row) {
+    return std::string{row.family, row.letter};
+}
 
 // A family that some rows choose; `rows` are their labels, joined ("5.x and 4.x, 3.x").
 struct driver_family {
