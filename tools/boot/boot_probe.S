@@ -6,6 +6,8 @@
 // was loaded (INT 2Fh AX=1000h: FFh when SHARE is resident), the cursor's row and column, then
 // the 4000 bytes of the text screen at B800:0000 (character, attribute). tools/boot-drive-c
 // reads them from the serial port's file.
+#include "../dos/resident.h"
+
 	.code16
 	.arch	i8086
 	.section .com_entry, "awx"
@@ -79,24 +81,8 @@ install:
 	mov	$0x1000, %ax		// SHARE's installation check
 	int	$0x2F
 	mov	%al, share_state
-	mov	$0x3516, %ax
-	int	$0x21
-	mov	%bx, old_int16
-	mov	%es, old_int16+2
-	mov	$0x3528, %ax
-	int	$0x21
-	mov	%bx, old_int28
-	mov	%es, old_int28+2
-	mov	$0x2516, %ax
-	mov	$int16, %dx
-	int	$0x21
-	mov	$0x2528, %ax
-	mov	$int28, %dx
-	int	$0x21
-	mov	$resident_end+15, %dx	// paragraphs to keep, from the PSP on
-	mov	$4, %cl
-	shr	%cl, %dx
-	mov	$0x3100, %ax		// terminate and stay resident, status 0
-	int	$0x21
+	TAKE_VECTOR 0x16, old_int16, int16
+	TAKE_VECTOR 0x28, old_int28, int28
+	STAY_RESIDENT
 
 	.section .note.GNU-stack, "", @progbits

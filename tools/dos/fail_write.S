@@ -5,6 +5,8 @@
 // flags. The PC model's --fail-call injects the same fault into a write, so that a run on DOS
 // with this loaded and one on the model can be compared byte for byte. The standard handles 0 to
 // 4 are not counted: the shell's and the program's output redirected to a file stays whole.
+#include "resident.h"
+
 	.code16
 	.arch	i8086
 	.section .com_entry, "awx"
@@ -62,17 +64,7 @@ digit:
 	jmp	digit
 parsed:
 	mov	%ax, fail_at
-	mov	$0x3521, %ax		// ES:BX = DOS's INT 21h
-	int	$0x21
-	mov	%bx, old_int21
-	mov	%es, old_int21+2
-	mov	$0x2521, %ax
-	mov	$int21, %dx
-	int	$0x21
-	mov	$resident_end+15, %dx	// paragraphs to keep, from the PSP on
-	mov	$4, %cl
-	shr	%cl, %dx
-	mov	$0x3100, %ax		// terminate and stay resident, status 0
-	int	$0x21
+	TAKE_VECTOR 0x21, old_int21, int21
+	STAY_RESIDENT
 
 	.section .note.GNU-stack, "", @progbits

@@ -3,6 +3,8 @@
 // (the OEM number and the serial number) stay DOS's own. Every other call goes to DOS
 // unchanged. MS-DOS 4.00 has neither SETVER nor a VERSION= line in CONFIG.SYS, so tools/dos-run
 // loads this before the program when another version than the kernel's own is asked for.
+#include "resident.h"
+
 	.code16
 	.arch	i8086
 	.section .com_entry, "awx"
@@ -55,17 +57,7 @@ dot:
 parsed:
 	mov	%dh, version		// AL: major
 	mov	%dl, version+1		// AH: minor
-	mov	$0x3521, %ax		// ES:BX = DOS's INT 21h
-	int	$0x21
-	mov	%bx, old_int21
-	mov	%es, old_int21+2
-	mov	$0x2521, %ax
-	mov	$int21, %dx
-	int	$0x21
-	mov	$resident_end+15, %dx	// paragraphs to keep, from the PSP on
-	mov	$4, %cl
-	shr	%cl, %dx
-	mov	$0x3100, %ax		// terminate and stay resident, status 0
-	int	$0x21
+	TAKE_VECTOR 0x21, old_int21, int21
+	STAY_RESIDENT
 
 	.section .note.GNU-stack, "", @progbits

@@ -4,6 +4,8 @@
 // no sector transferred, carry set; DOS then raises its write-protect critical error (INT 24h).
 // Reads and every other drive go to the BIOS unchanged. QEMU cannot make an IDE disk read-only,
 // so tools/dos-run loads this before the program under test (--write-protect).
+#include "resident.h"
+
 	.code16
 	.arch	i8086
 	.section .com_entry, "awx"
@@ -47,17 +49,7 @@ refuse:
 resident_end:
 
 install:
-	mov	$0x3513, %ax		// ES:BX = the BIOS's INT 13h
-	int	$0x21
-	mov	%bx, old_int13
-	mov	%es, old_int13+2
-	mov	$0x2513, %ax
-	mov	$int13, %dx
-	int	$0x21
-	mov	$resident_end+15, %dx	// paragraphs to keep, from the PSP on
-	mov	$4, %cl
-	shr	%cl, %dx
-	mov	$0x3100, %ax		// terminate and stay resident, status 0
-	int	$0x21
+	TAKE_VECTOR 0x13, old_int13, int13
+	STAY_RESIDENT
 
 	.section .note.GNU-stack, "", @progbits
