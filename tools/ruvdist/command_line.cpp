@@ -11,17 +11,17 @@ namespace {
 const option_spec HELP = {"--help", nullptr, "this help (also -h)"};
 const option_spec QUIET = {"--quiet", nullptr, "only warnings and errors (also -q)"};
 
-const option_spec *find_option(const command_spec &spec, const std::string &name) {
-    for (const option_spec &o : spec.options)
+const option_spec *find_option(const command_spec &command, const std::string &name) {
+    for (const option_spec &o : command.options)
         if (name == o.name) return &o;
     return nullptr;
 }
 
 } // namespace
 
-std::string parse_command_line(const command_spec &spec, const std::vector<std::string> &args,
+std::string parse_command_line(const command_spec &command, const std::vector<std::string> &args,
                                parsed_line &line) {
-    std::string see = " (see ruvdist " + std::string(spec.name) + " --help)";
+    std::string see = " (see ruvdist " + std::string(command.name) + " --help)";
     bool options_end = false;
     for (size_t i = 0; i < args.size(); i++) {
         const std::string &arg = args[i];
@@ -41,8 +41,8 @@ std::string parse_command_line(const command_spec &spec, const std::vector<std::
             quiet_output = true;
             continue;
         }
-        const option_spec *o = find_option(spec, arg);
-        if (!o) return "unknown option '" + printable_name(arg) + "' for " + spec.name + see;
+        const option_spec *o = find_option(command, arg);
+        if (!o) return "unknown option '" + printable_name(arg) + "' for " + command.name + see;
         if (!o->value) {
             line.options[arg] = "";
             continue;
@@ -53,16 +53,17 @@ std::string parse_command_line(const command_spec &spec, const std::vector<std::
     return "";
 }
 
-std::string usage_line(const command_spec &spec) {
-    std::string text = std::string("ruvdist ") + spec.name + " " + spec.arguments;
-    for (const option_spec &o : spec.options)
+std::string usage_line(const command_spec &command) {
+    std::string text = std::string("ruvdist ") + command.name + " " + command.arguments;
+    for (const option_spec &o : command.options)
         text += std::string(" [") + o.name + (o.value ? std::string(" ") + o.value : "") + "]";
     return text;
 }
 
-void print_help(const command_spec &spec, std::FILE *to) {
-    std::fprintf(to, "usage: %s\n\n%s\n\noptions:\n", usage_line(spec).c_str(), spec.description);
-    std::vector<option_spec> all = spec.options;
+void print_help(const command_spec &command, std::FILE *to) {
+    std::fprintf(to, "usage: %s\n\n%s\n\noptions:\n", usage_line(command).c_str(),
+                 command.description);
+    std::vector<option_spec> all = command.options;
     all.push_back(QUIET);
     all.push_back(HELP);
     auto name_of = [](const option_spec &o) {
@@ -73,5 +74,5 @@ void print_help(const command_spec &spec, std::FILE *to) {
         width = std::max(width, name_of(o).size());
     for (const option_spec &o : all)
         std::fprintf(to, "  %-*s  %s\n", (int)width, name_of(o).c_str(), o.meaning);
-    std::fprintf(to, "\nexit status:\n%s\n", spec.statuses);
+    std::fprintf(to, "\nexit status:\n%s\n", command.statuses);
 }

@@ -30,12 +30,12 @@ struct parsed_line {
 };
 
 // "" or the usage error, one line.
-std::string parse_command_line(const command_spec &spec, const std::vector<std::string> &args,
+std::string parse_command_line(const command_spec &command, const std::vector<std::string> &args,
                                parsed_line &line);
 // The usage line: "ruvdist check DIST [--dos] [--config FILE] ...".
-std::string usage_line(const command_spec &spec);
+std::string usage_line(const command_spec &command);
 // The command's help: usage, description, options, exit statuses.
-void print_help(const command_spec &spec, std::FILE *to);
+void print_help(const command_spec &command, std::FILE *to);
 
 // --quiet, given before the command or to it: only warnings and errors are written.
 extern bool quiet_output;
