@@ -16,7 +16,7 @@ set(PC_MODEL_SOURCES
     platform/sim/sim_dist.cpp)
 
 # The FAT module, the floppy reader and the careful reading of host files.
-set(HOST_IO_SOURCES host/fat_layout.cpp host/host_files.cpp host/floppy_image.cpp host/cleanup.cpp
+set(HOST_IO_SOURCES host/fat_layout.cpp host/host_files.cpp host/floppy_image.cpp host/cleanup.cpp host/run_capture.cpp
     host/printable.cpp)
 add_library(host_io STATIC ${HOST_IO_SOURCES})
 target_include_directories(host_io PUBLIC ${CMAKE_SOURCE_DIR})

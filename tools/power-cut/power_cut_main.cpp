@@ -28,13 +28,15 @@
 #include <map>
 #include <set>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "drive_files.h"
+#include "host/cleanup.h"
 #include "host/fat_layout.h"
 #include "host/host_files.h"
+#include "host/run_capture.h"
+#include "host/text_lines.h"
 #include "write_log.h"
 
 namespace {
@@ -72,40 +74,6 @@ int fail(int status, const std::string &text) {
     return status;
 }
 
-// ---- Child processes ----
-
-// Runs argv, its standard output (and error, with `both`) into `out`; the exit status, or -1.
-int run_capture(const std::vector<std::string> &argv, std::string &out, bool both) {
-    int pipe_fds[2];
-    if (pipe(pipe_fds) != 0) return -1;
-    pid_t pid = fork();
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        dup2(pipe_fds[1], 1);
-        if (both) dup2(pipe_fds[1], 2);
-        close(pipe_fds[0]);
-        close(pipe_fds[1]);
-        int null_fd = open("/dev/null", O_RDONLY);
-        if (null_fd >= 0) dup2(null_fd, 0);
-        std::vector<char *> args;
-        for (const std::string &a : argv)
-            args.push_back(const_cast<char *>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    close(pipe_fds[1]);
-    out.clear();
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(pipe_fds[0], buffer, sizeof buffer)) > 0)
-        out.append(buffer, (size_t)n);
-    close(pipe_fds[0]);
-    int status = 0;
-    if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
-
 bool write_whole(int fd, const char *data, size_t size, off_t at) {
     while (size > 0) {
         ssize_t n = pwrite(fd, data, size, at);
@@ -129,12 +97,6 @@ std::string file_class(const drive_file *f, const std::string *old_bytes,
     return "cut";
 }
 
-std::string lower(std::string s) {
-    for (char &c : s)
-        if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
-    return s;
-}
-
 struct cut_point {
     size_t k;
     size_t state;
@@ -154,19 +116,12 @@ struct boot_outcome {
 // fsck.fat -n on the volume file: "clean", or its first complaint.
 std::string fsck_verdict(const std::string &volume_file) {
     std::string out;
-    int status = run_capture({"timeout", "60", "fsck.fat", "-n", volume_file}, out, true);
+    int status = run_capture({"timeout", "60", "fsck.fat", "-n", volume_file}, out, nullptr);
     if (status == 0) return "clean";
     if (status < 0 || status >= 124)
         return "fsck.fat did not run to its end (status " + std::to_string(status) + ")";
     // Its first line names the program; then a path and, indented, what is wrong with it.
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < out.size()) {
-        size_t end = out.find('\n', start);
-        if (end == std::string::npos) end = out.size();
-        lines.push_back(out.substr(start, end - start));
-        start = end + 1;
-    }
+    std::vector<std::string> lines = lines_of(out);
     std::string verdict;
     for (size_t i = 1; i < lines.size() && verdict.empty(); i++) {
         if (lines[i].empty() || lines[i].rfind("Leaving", 0) == 0) continue;
@@ -185,14 +140,7 @@ std::string fsck_verdict(const std::string &volume_file) {
 // The screen's last line that is not blank, a row of the full 80 columns joined with the rows
 // it runs on into, cut to 60 characters.
 std::string last_message(const std::string &screen) {
-    std::vector<std::string> rows;
-    size_t start = 0;
-    while (start < screen.size()) {
-        size_t end = screen.find('\n', start);
-        if (end == std::string::npos) end = screen.size();
-        rows.push_back(screen.substr(start, end - start));
-        start = end + 1;
-    }
+    std::vector<std::string> rows = lines_of(screen);
     std::string message;
     for (size_t i = 0; i < rows.size(); i++) {
         if (rows[i].empty()) continue;
@@ -221,7 +169,9 @@ std::string fsck_kind(const std::string &verdict) {
 // Boots the disk image through the boot tool.
 int boot(const options &o, const std::string &image, boot_outcome &outcome) {
     std::string out;
-    int status = run_capture({o.boot_tool, image, "--timeout", o.boot_timeout}, out, false);
+    std::string boot_err;
+    int status = run_capture({o.boot_tool, image, "--timeout", o.boot_timeout}, out, &boot_err);
+    std::fputs(boot_err.c_str(), stderr); // what the boot tool says goes on to the lane's log
     if (status != 0 && status != 1)
         return fail(3, "the boot did not run (" + o.boot_tool + ", status " +
                            std::to_string(status) + "): " + out);
@@ -509,6 +459,7 @@ bool parse_number(const char *text, uint64_t &value) {
 } // namespace
 
 int main(int argc, char **argv) {
+    clean_up_on_signals();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::fputs(USAGE, stdout);

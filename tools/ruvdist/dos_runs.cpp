@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "distribution.h"
 #include "host/cleanup.h"
+#include "host/run_capture.h"
 #include "host/host_files.h"
 #include "host/text_lines.h"
 
@@ -33,40 +32,9 @@ std::string last_line(std::string text) {
 // standard output and error.
 int ask_dos_run(const std::vector<std::string> &args, std::string &out, std::string &err) {
     if (access(DOS_RUN.c_str(), X_OK) != 0) return -1;
-    int pipes[2][2];
-    if (pipe(pipes[0]) != 0) return -1;
-    if (pipe(pipes[1]) != 0) return close(pipes[0][0]), close(pipes[0][1]), -1;
-    pid_t pid = fork_child();
-    if (pid == 0) {
-        default_signals_in_child();
-        int none = open("/dev/null", O_RDONLY);
-        dup2(none, 0);
-        dup2(pipes[0][1], 1);
-        dup2(pipes[1][1], 2);
-        close(pipes[0][0]);
-        close(pipes[1][0]);
-        std::vector<char *> argv = {const_cast<char *>(DOS_RUN.c_str())};
-        for (const std::string &a : args)
-            argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(pipes[0][1]);
-    close(pipes[1][1]);
-    // Both answers are a few lines: the pipes take them whole before they are read.
-    std::string *sinks[2] = {&out, &err};
-    char buffer[512];
-    for (int i = 0; i < 2; i++) {
-        ssize_t n;
-        while ((n = read(pipes[i][0], buffer, sizeof buffer)) > 0)
-            sinks[i]->append(buffer, (size_t)n);
-        close(pipes[i][0]);
-    }
-    int status = 0;
-    bool ended = pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status);
-    if (pid > 0) forget_child(pid);
-    return ended ? WEXITSTATUS(status) : -1;
+    std::vector<std::string> argv = {DOS_RUN};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run_capture(argv, out, &err);
 }
 
 // dos-run --check for the kernel: "" when runs can be made, else its line without the tool's
