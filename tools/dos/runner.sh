@@ -1,6 +1,6 @@
-# What tools/dos-run and tools/dosbox-run do alike, sourced by both: their messages, the scratch
-# folder, the emulator's run under a time limit, interrupts, and what a distribution is. The
-# runner sets runner_name first.
+# What the emulator tools (dos-run, dosbox-run, boot-drive-c, system-disk, power-cut-lane) do
+# alike, sourced by each: their messages, the scratch folder, the emulator's run under a time
+# limit, interrupts, and what a distribution is. The tool sets runner_name first.
 
 # A message is one line whatever the paths in it hold: bytes below 20h and from 7Fh are shown as
 # \xNN, as ruvdist shows names.
