@@ -94,19 +94,8 @@ std::string extract_floppy(const floppy_image &image, const std::string &dir) {
             continue;
         }
         std::string bytes = entry_bytes(image, e);
-        int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        size_t done = 0;
-        errno = 0;
-        while (fd >= 0 && done < bytes.size()) {
-            ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            done += (size_t)n;
-        }
-        int failure = fd < 0 || done < bytes.size() ? (errno ? errno : ENOSPC) : 0;
-        if (fd >= 0 && close(fd) != 0 && !failure) failure = errno;
-        if (failure)
-            return printable_name(host) + ": cannot be written (" + std::strerror(failure) + ")";
+        std::string failure = write_new_file(host, bytes);
+        if (!failure.empty()) return printable_name(host) + ": cannot be written (" + failure + ")";
         struct utimbuf times;
         times.actime = times.modtime = host_time_of(e.date, e.time);
         utime(host.c_str(), &times);

@@ -170,6 +170,22 @@ std::string write_file_whole(const std::string &path, const std::string &bytes) 
     return problem;
 }
 
+std::string write_new_file(const std::string &path, const std::string &bytes) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return std::strerror(errno);
+    size_t done = 0;
+    errno = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += (size_t)n;
+    }
+    int failure = done < bytes.size() ? (errno ? errno : ENOSPC) : 0;
+    if (close(fd) != 0 && !failure) failure = errno;
+    return failure ? std::strerror(failure) : "";
+}
+
 void remove_tree(const std::string &path) {
     remove_tree_now(path.c_str());
     forget_path(path);

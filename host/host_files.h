@@ -33,6 +33,9 @@ std::string scratch_room_problem(const std::string &folder, uint64_t bytes);
 // link kept; a device or a FIFO is refused, never replaced. "" or what failed (one line,
 // without the path).
 std::string write_file_whole(const std::string &path, const std::string &bytes);
+// Writes `bytes` as the new file `path` (never over an entry or through a link there): "" or
+// the system's reason why not, a full disk included.
+std::string write_new_file(const std::string &path, const std::string &bytes);
 // Removes a folder and everything below it, read-only entries included (remove_tree_now), and
 // its registration for signals.
 void remove_tree(const std::string &path);

@@ -55,21 +55,6 @@ bool parse_number(const char *text, uint64_t &value) {
     return true;
 }
 
-std::string write_all(const std::string &path, const std::string &bytes) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return std::strerror(errno);
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += (size_t)n;
-    }
-    int failure = done < bytes.size() ? (errno ? errno : ENOSPC) : 0;
-    if (close(fd) != 0 && !failure) failure = errno;
-    return failure ? std::strerror(failure) : "";
-}
-
 int leave_free(const std::string &image, uint64_t offset, fat_volume &v, uint64_t want) {
     std::vector<uint32_t> free;
     for (uint32_t c = 2; c < v.g.cluster_count + 2; c++)
@@ -120,7 +105,7 @@ std::string copy_directory(const fat_volume &v, uint16_t first_cluster, const st
             problem = copy_directory(v, e.first_cluster, host, where + "\\", depth + 1, claims);
             if (!problem.empty()) return problem;
         } else {
-            problem = write_all(host, chain_bytes(v, chain, e.size));
+            problem = write_new_file(host, chain_bytes(v, chain, e.size));
             if (!problem.empty()) return where + ": cannot be written (" + problem + ")";
         }
         struct utimbuf times;
