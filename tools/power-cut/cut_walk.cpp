@@ -89,7 +89,8 @@ drive_state read_drive_state(std::string &volume, const std::string &volume_file
     volume_state s = read_volume_state(volume);
     d.files = s.files;
     d.problem = s.problem;
-    std::string problem = write_file_whole(volume_file, volume);
+    unlink(volume_file.c_str());
+    std::string problem = write_new_file(volume_file, volume);
     if (!problem.empty()) {
         d.fsck.problem = volume_file + ": " + problem;
         return d;

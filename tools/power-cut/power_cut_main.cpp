@@ -45,6 +45,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "cut_walk.h"
@@ -161,8 +162,10 @@ std::string last_message(const std::string &screen) {
     return message.size() > 60 ? message.substr(0, 57) + "..." : message;
 }
 
+// A scratch file written anew, without the flush to the disk that a kept file gets.
 bool write_image(const std::string &path, const std::string &image) {
-    return write_file_whole(path, image).empty();
+    unlink(path.c_str());
+    return write_new_file(path, image).empty();
 }
 
 // Boots the disk image through the boot tool.
