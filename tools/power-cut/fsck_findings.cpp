@@ -15,6 +15,15 @@ std::string path_of(const std::string &finding, const std::string &complaint) {
     return finding.substr(0, finding.size() - complaint.size() - 1);
 }
 
+// The findings of the whole volume, which name no path.
+bool volume_finding(const std::string &line) {
+    static const char *const STARTS[] = {"FATs differ", "Reclaimed", "Free cluster summary",
+                                         "Dirty bit", "There are differences between boot sector"};
+    for (const char *start : STARTS)
+        if (line.rfind(start, 0) == 0) return true;
+    return false;
+}
+
 } // namespace
 
 fsck_report run_fsck(const std::string &volume_file) {
@@ -50,11 +59,18 @@ fsck_report run_fsck(const std::string &volume_file) {
             size_t end = lines[i].find_last_not_of(' ');
             if (text != std::string::npos) complaint = lines[i].substr(text, end - text + 1);
             finding += " " + complaint;
-            while (i < lines.size() && !lines[i].empty() && lines[i][0] == ' ')
+            // What a repair would do; a name with a line end in it, quoted in those lines, runs
+            // on into lines that are not indented and name no path.
+            while (i < lines.size() && !lines[i].empty() &&
+                   (lines[i][0] == ' ' || (lines[i][0] != '/' && !volume_finding(lines[i]))))
                 i++;
         }
         report.findings.push_back(finding);
         std::string path = path_of(finding, complaint);
+        // A folder without its . and .. entries is named by the entry that stands in their slot
+        // once there is one: the folder is its parent.
+        if (complaint.find("entry in this slot") != std::string::npos)
+            path = path.substr(0, path.rfind('/'));
         report.keys.push_back(path.empty() ? fsck_kind(finding)
                                            : path + ": " + fsck_kind(complaint));
         if (!path.empty()) untrusted.insert(report.keys.back());
@@ -94,6 +110,7 @@ std::string fsck_kind(const std::string &finding) {
         {"Bad short file name", "an entry whose name DOS never writes"},
         {"bad entries", "a folder of entries that are no entries"},
         {"Directory has non-zero size", "a folder with a size"},
+        {"Duplicate directory entry", "two entries of one name"},
     };
     for (const auto &[text, kind] : KINDS)
         if (finding.find(text) != std::string::npos) return kind;
