@@ -54,8 +54,10 @@ static int find_from(find_block *fb) {
     return sim_fail(ERR_NO_MORE_FILES);
 }
 
+// A failed search is a critical error in reading the directory, as DOS reports one: never "no
+// such file".
 int machine_find_first(const char *pattern, uint16_t attrib, find_block *fb) {
-    if (sim_count_call("find", pattern)) return sim_fail(ERR_NO_MORE_FILES);
+    if (sim_count_call("find", pattern)) return sim_fail(ERR_READ_FAULT);
     std::string path = pattern;
     size_t cut = path.find_last_of("\\:/");
     // DOS takes a last "." or ".." by the path's text: C:\RUV\. is the entry RUV of C:\.
@@ -90,6 +92,6 @@ int machine_find_first(const char *pattern, uint16_t attrib, find_block *fb) {
 }
 
 int machine_find_next(find_block *fb) {
-    if (sim_count_call("find-next", "")) return sim_fail(ERR_NO_MORE_FILES);
+    if (sim_count_call("find-next", "")) return sim_fail(ERR_READ_FAULT);
     return find_from(fb);
 }
