@@ -1,5 +1,6 @@
 // What the tests of build/power-cut share: small FAT volumes made with mkfs.fat and mtools, write
-// logs put together in the form QEMU's blklogwrites writes, and the judge's run on them.
+// logs put together in the form QEMU's blklogwrites writes (host/write_log.h), and the judge's
+// run on them.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <stdexcept>
 
 #include "harness.h"
+#include "host/write_log.h"
 
 namespace judge_fixture {
 
@@ -47,10 +49,9 @@ inline std::string word64(uint64_t v) {
     return bytes;
 }
 
-// One entry of the log: a header sector (sector, count, flags, data length) and the data.
+// One entry of the log: a header sector and the data.
 inline std::string entry(uint64_t sector, const std::string &data) {
-    std::string header = word64(sector) + word64(data.size() / SECTOR) + word64(0) + word64(0);
-    return header + std::string(SECTOR - header.size(), '\0') + data;
+    return write_log_entry({sector, data});
 }
 
 // The sectors in which `after` differs from `before`, one write each, in sector order.

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "drive_files.h"
+#include "host/write_log.h"
 #include "next_run.h"
-#include "write_log.h"
 
 struct recorded_run {
     std::string base; // the disk before the run

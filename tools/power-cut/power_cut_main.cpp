@@ -56,8 +56,8 @@
 #include "host/host_files.h"
 #include "host/run_capture.h"
 #include "host/text_lines.h"
+#include "host/write_log.h"
 #include "next_run.h"
-#include "write_log.h"
 
 namespace {
 
