@@ -1,5 +1,8 @@
 #include "cut_walk.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -84,17 +87,36 @@ std::string cut_walk::step() {
     return "";
 }
 
+std::string write_scratch_file(const std::string &path, const std::string &bytes) {
+    const size_t BLOCK = 4096;
+    static const char ZEROS[BLOCK] = {};
+    unlink(path.c_str());
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return std::strerror(errno);
+    bool written = ftruncate(fd, (off_t)bytes.size()) == 0;
+    for (size_t at = 0; written && at < bytes.size(); at += BLOCK) {
+        size_t size = std::min(BLOCK, bytes.size() - at);
+        if (std::memcmp(bytes.data() + at, ZEROS, size) == 0) continue;
+        written = write_whole(fd, bytes.data() + at, size, (off_t)at);
+    }
+    int failure = written ? 0 : errno ? errno : ENOSPC;
+    if (close(fd) != 0 && !failure) failure = errno;
+    return failure ? std::strerror(failure) : "";
+}
+
+fsck_report fsck_of_volume(const std::string &volume, const std::string &volume_file) {
+    std::string problem = write_scratch_file(volume_file, volume);
+    if (problem.empty()) return run_fsck(volume_file);
+    fsck_report report;
+    report.problem = volume_file + ": " + problem;
+    return report;
+}
+
 drive_state read_drive_state(std::string &volume, const std::string &volume_file) {
     drive_state d;
     volume_state s = read_volume_state(volume);
     d.files = s.files;
     d.problem = s.problem;
-    unlink(volume_file.c_str());
-    std::string problem = write_new_file(volume_file, volume);
-    if (!problem.empty()) {
-        d.fsck.problem = volume_file + ": " + problem;
-        return d;
-    }
-    d.fsck = run_fsck(volume_file);
+    if (!volume_file.empty()) d.fsck = fsck_of_volume(volume, volume_file);
     return d;
 }

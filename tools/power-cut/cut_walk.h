@@ -51,6 +51,11 @@ class cut_walk {
     size_t k_ = 0;
 };
 
-// A volume's files and fsck.fat's findings, the volume written to `volume_file` for fsck.fat;
-// "" in `problem` of the result's fsck when it could not be written.
+// A scratch file written anew with `bytes`, its blocks of zeros left as holes (a disk is mostly
+// free clusters): "" or why not.
+std::string write_scratch_file(const std::string &path, const std::string &bytes);
+// fsck.fat's findings on a volume, written to `volume_file` for it (the report's problem says
+// when it cannot be).
+fsck_report fsck_of_volume(const std::string &volume, const std::string &volume_file);
+// A volume's files, and with a `volume_file` fsck.fat's findings.
 drive_state read_drive_state(std::string &volume, const std::string &volume_file);

@@ -18,12 +18,13 @@
 //       first of each kind (what CONFIG.SYS and the driver hold, and what fsck.fat finds
 //       broken); with --double the run again is itself recorded and cut, and a third run made on
 //       its cut points (every distinct state, or those at a quarter, a half and three quarters
-//       of its writes), judged as in (d).
+//       of its writes), judged as in (d); --double-sample N cuts only N of the runs again that
+//       wrote, spread over them.
 //
 //   power-cut --base DISK.img --log WRITES.log [--case NAME] [--driver PATH]
 //             [--boot every|kinds|none] [--boot-tool PATH] [--boot-timeout S]
 //             [--again every|kinds|none] [--again-tool PATH] [--again-arg ARG]...
-//             [--double every|quarters|none] [--offset BYTES]
+//             [--double every|quarters|none] [--double-sample N] [--offset BYTES]
 //   power-cut --base DISK.img --log WRITES.log --keep-cut K IMAGE
 //
 // The again tool is run as `PATH ARG... IMAGE [--record-writes LOG]`: it runs the installer on
@@ -65,7 +66,7 @@ const char USAGE[] =
     "usage: power-cut --base DISK.img --log WRITES.log [--case NAME] [--driver PATH]\n"
     "                 [--boot every|kinds|none] [--boot-tool PATH] [--boot-timeout S]\n"
     "                 [--again every|kinds|none] [--again-tool PATH] [--again-arg ARG]...\n"
-    "                 [--double every|quarters|none] [--offset BYTES]\n"
+    "                 [--double every|quarters|none] [--double-sample N] [--offset BYTES]\n"
     "       power-cut --base DISK.img --log WRITES.log --keep-cut K IMAGE\n"
     "The disk rebuilt after every prefix of the recorded writes, each cut point judged.\n"
     "  --base DISK.img    the disk before the run\n"
@@ -84,6 +85,7 @@ const char USAGE[] =
     "  --double every     cut each run again at every distinct state, and run a third time;\n"
     "                     quarters: at a quarter, a half and three quarters of its writes;\n"
     "                     none: not (the default)\n"
+    "  --double-sample N  cut only N of the runs again that wrote, spread over them\n"
     "  --offset BYTES     the volume's first byte (default 32256, sector 63)\n"
     "  --keep-cut K IMAGE the disk after the first K writes into IMAGE; nothing judged\n"
     "exit status:\n"
@@ -98,6 +100,7 @@ struct options {
     std::string base, log, name = "-", driver = "RUV\\QZ5M120A.SYS", boot = "every", boot_tool;
     std::string boot_timeout = "60";
     std::string again = "none", again_tool, double_runs = "none";
+    uint64_t double_sample = 0; // at most so many runs again are cut (0: every one that wrote)
     std::vector<std::string> again_args;
     uint64_t offset = 63 * 512;
     std::string keep_image; // --keep-cut: the image to write, and its cut point
@@ -162,10 +165,8 @@ std::string last_message(const std::string &screen) {
     return message.size() > 60 ? message.substr(0, 57) + "..." : message;
 }
 
-// A scratch file written anew, without the flush to the disk that a kept file gets.
 bool write_image(const std::string &path, const std::string &image) {
-    unlink(path.c_str());
-    return write_new_file(path, image).empty();
+    return write_scratch_file(path, image).empty();
 }
 
 // Boots the disk image through the boot tool.
@@ -436,39 +437,65 @@ std::vector<size_t> cut_points_to_run(const options &o, const recorded_run &agai
     return ks;
 }
 
+// The third runs on the cut points of the run again of state `s`, recorded in `log`. 0 or the
+// status.
+int run_third_times(const options &o, const run_record &run, const std::string &scratch,
+                    const recorded_run &again, again_outcome &a) {
+    for (size_t j : cut_points_to_run(o, again, scratch)) {
+        std::string third = disk_after(again, j), volume = third.substr(o.offset), output;
+        drive_state start = read_drive_state(volume, ""), end;
+        int status;
+        if (int failed = run_again(o, scratch, third, "", output, status, end)) return failed;
+        // What fsck.fat finds before the run matters only when it finds anything after it.
+        if (!end.fsck.findings.empty()) {
+            start.fsck = fsck_of_volume(volume, scratch + "/double-volume.img");
+            if (!start.fsck.ran) return fail(3, start.fsck.problem);
+        }
+        next_run_verdict v = judge_next_run(run.whole, start, output, status, end);
+        a.third_runs++;
+        if (!v.passes()) a.third_wrong.push_back("j=" + std::to_string(j) + ": " + wrong_of(v));
+    }
+    return 0;
+}
+
 // (d) on each state (--again every) or the first of each kind (kinds); with --double, each run
-// again recorded and cut, and a third run on its cut points. 0 or the status.
+// again recorded, and those that wrote (or --double-sample of them, spread over them) cut and
+// run a third time. 0 or the status.
 int run_states_again(const options &o, const run_record &run, const std::string &scratch,
                      const std::vector<cut_point> &points, const distinct_states &states,
                      std::vector<again_outcome> &outcomes,
                      std::map<std::string, size_t> &run_kind) {
     outcomes.assign(states.run_first_k.size(), again_outcome());
     bool doubles = o.double_runs != "none";
+    std::vector<size_t> wrote; // the states whose run again wrote to drive C
+    auto log_of = [&](size_t s) { return scratch + "/again-" + std::to_string(s) + ".log"; };
     for (size_t s = 0; o.again != "none" && s < states.run_first_k.size(); s++) {
         std::string kind = again_kind_of(points[states.run_first_k[s]]);
         if (o.again == "kinds" && run_kind.count(kind)) continue;
-        std::string log = doubles ? scratch + "/again.log" : "";
-        recorded_run again = {disk_after(run.disk, states.run_first_k[s]), {}};
-        std::string image = again.base, output;
+        std::string image = disk_after(run.disk, states.run_first_k[s]), output;
         int status;
         drive_state end;
-        int failed = run_again(o, scratch, image, log, output, status, end);
-        if (failed) return failed;
-        again_outcome &a = outcomes[s];
-        a.ran = true;
-        a.verdict = judge_next_run(run.whole, states.run_start[s], output, status, end);
+        if (int failed =
+                run_again(o, scratch, image, doubles ? log_of(s) : "", output, status, end))
+            return failed;
+        outcomes[s].ran = true;
+        outcomes[s].verdict = judge_next_run(run.whole, states.run_start[s], output, status, end);
         run_kind.emplace(kind, s);
+        std::vector<sector_write> writes;
         if (!doubles) continue;
-        if ((failed = read_log(log, again.base, again.writes))) return failed;
-        for (size_t j : cut_points_to_run(o, again, scratch)) {
-            std::string third = disk_after(again, j), volume = third.substr(o.offset);
-            drive_state start = read_drive_state(volume, scratch + "/double-volume.img");
-            if (!start.fsck.ran && start.problem.empty()) return fail(3, start.fsck.problem);
-            if ((failed = run_again(o, scratch, third, "", output, status, end))) return failed;
-            next_run_verdict v = judge_next_run(run.whole, start, output, status, end);
-            a.third_runs++;
-            if (!v.passes()) a.third_wrong.push_back("j=" + std::to_string(j) + ": " + wrong_of(v));
-        }
+        if (int failed = read_log(log_of(s), image, writes)) return failed;
+        if (!writes.empty()) wrote.push_back(s);
+    }
+    std::vector<size_t> cut = wrote;
+    if (o.double_sample > 0 && wrote.size() > o.double_sample) {
+        cut.clear();
+        for (size_t i = 0; i < o.double_sample; i++)
+            cut.push_back(wrote[(2 * i + 1) * wrote.size() / (2 * o.double_sample)]);
+    }
+    for (size_t s : cut) {
+        recorded_run again = {disk_after(run.disk, states.run_first_k[s]), {}};
+        if (int failed = read_log(log_of(s), again.base, again.writes)) return failed;
+        if (int failed = run_third_times(o, run, scratch, again, outcomes[s])) return failed;
     }
     return 0;
 }
@@ -730,7 +757,10 @@ int main(int argc, char **argv) {
             o.again_args.push_back(value);
         else if (name == "--double")
             o.double_runs = value;
-        else if (name == "--offset") {
+        else if (name == "--double-sample") {
+            if (!parse_number(value.c_str(), o.double_sample) || o.double_sample == 0)
+                return fail(2, "--double-sample takes a number of runs from 1");
+        } else if (name == "--offset") {
             if (!parse_number(value.c_str(), o.offset))
                 return fail(2, "--offset takes a number of bytes");
         } else
