@@ -24,19 +24,29 @@ using namespace judge_fixture;
 // The first pass's result: the new configuration without the SHARE line it puts in front.
 const std::string FIRST_PASS = "FILES=30\r\nBUFFERS=15\r\ndevice=c:\\ruv\\qz5m120A.sys\r\n";
 const std::string COMPLETED = installer_texts::dos(TEXT_TITLE TEXT_UNDERLINE TEXT_COMPLETED);
+const std::string ERROR_OF_DRIVE_C = installer_texts::dos(ERROR_LINE(TEXT_WRITE_OUTFILE_ON_C));
 const std::string CHKDSK_LINE =
     "*** ERROR: c:\\ruv is not a sound directory: run CHKDSK /F on drive C, then this "
     "installation again\r\n";
 
 // The fake again tool: PLAN IMAGE [--record-writes LOG]. It notes the digest of each image it
 // is given in PLAN/runs, leaves PLAN/leaves.img on it when there is one (else the image as it
-// was), and prints PLAN/output.txt, the output and the status.
+// was), and prints PLAN/output.txt, the output and the status. Asked to record its writes, it
+// gives PLAN/writes.log as its log (none: an empty one, as QEMU leaves it when nothing is
+// written); not asked (a third run), it prints PLAN/third-output.txt when there is one.
 std::string fake_again_tool(const temp_dir &dir) {
     std::string path = dir / "fake-again";
-    write_file(path, "#!/bin/sh\n"
-                     "md5sum <\"$2\" | cut -c1-32 >>\"$1/runs\"\n"
-                     "if [ -f \"$1/leaves.img\" ]; then cp \"$1/leaves.img\" \"$2\"; fi\n"
-                     "cat \"$1/output.txt\"\n");
+    write_file(
+        path,
+        "#!/bin/sh\n"
+        "md5sum <\"$2\" | cut -c1-32 >>\"$1/runs\"\n"
+        "if [ -f \"$1/leaves.img\" ]; then cp \"$1/leaves.img\" \"$2\" || exit 3; fi\n"
+        "if [ \"$3\" = --record-writes ]; then\n"
+        "    if [ -f \"$1/writes.log\" ]; then cp \"$1/writes.log\" \"$4\"; else : >\"$4\"; fi\n"
+        "elif [ -f \"$1/third-output.txt\" ]; then\n"
+        "    exec cat \"$1/third-output.txt\"\n"
+        "fi\n"
+        "cat \"$1/output.txt\"\n");
     chmod(path.c_str(), 0755);
     return path;
 }
@@ -129,8 +139,6 @@ TEST_P(power_cut_again, is_judged_by_what_it_leaves_and_says) {
         << r.out;
     EXPECT_EQ(r.status, std::string(c.failed) == "none" ? 0 : 1) << r.err;
 }
-
-const std::string ERROR_OF_DRIVE_C = installer_texts::dos(ERROR_LINE(TEXT_WRITE_OUTFILE_ON_C));
 
 INSTANTIATE_TEST_SUITE_P(
     , power_cut_again,
@@ -232,6 +240,54 @@ INSTANTIATE_TEST_SUITE_P(
                    0,
                    "| 7 (k=0-6) | 0 | 0 | 0 | 7: 7 (k=0-6) lost clusters |",
                    "fsck-new=7"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// --double: the run again (here one, on the state before the first run: NOTE.TXT rewritten is
+// one kind, --again kinds) recorded and cut, at every distinct state of its writes or at its
+// quarters, and a third run made on each; a third run that ends wrong is counted; a run again
+// that writes nothing is not cut.
+struct double_case {
+    const char *name;
+    const char *cut;      // --double
+    bool writes;          // the run again writes (the first run's writes again)
+    bool third_wrong;     // the third runs fail otherwise
+    const char *row_says; // in the runs again's row
+};
+
+class power_cut_double : public testing::TestWithParam<double_case> {};
+
+TEST_P(power_cut_double, cuts_the_run_again_and_judges_the_third_run) {
+    const double_case &c = GetParam();
+    temp_dir dir;
+    note_run run = note_rewritten(dir);
+    make_dir(dir / "plan");
+    if (c.writes) {
+        copy_file(dir / "after.img", dir / "plan/leaves.img");
+        copy_file(run.log, dir / "plan/writes.log");
+    }
+    write_file(dir / "plan/output.txt", (c.writes ? COMPLETED + "0" : CHKDSK_LINE + "1") + "\n");
+    if (c.third_wrong) write_file(dir / "plan/third-output.txt", ERROR_OF_DRIVE_C + "1\n");
+    run_result r = judge(run.base, run.log,
+                         {"--boot", "none", "--again", "kinds", "--double", c.cut, "--again-tool",
+                          fake_again_tool(dir), "--again-arg", dir / "plan"});
+    EXPECT_NE(line_starting(r.out, "again-row:").find(c.row_says), std::string::npos)
+        << r.out << r.err;
+    EXPECT_EQ(r.status, c.third_wrong ? 1 : 0) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , power_cut_double,
+    testing::Values(
+        // The run's 4 writes, each a state of its own; its quarters 1, 2 and 3.
+        double_case{"every_state", "every", true, false,
+                    "| 4 third runs after 1 runs cut: 0 wrong |"},
+        double_case{"quarters", "quarters", true, false,
+                    "| 3 third runs after 1 runs cut: 0 wrong |"},
+        double_case{
+            "third_run_wrong", "every", true, true,
+            "| 4 third runs after 1 runs cut: 4 wrong, after the runs again of 5 (k=0-4) |"},
+        double_case{"nothing_written", "every", false, false,
+                    "| 0 third runs after 0 runs cut: 0 wrong |"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // --again every runs each distinct state once, --again kinds the first of each kind only.

@@ -67,10 +67,11 @@ std::string first_difference(const std::vector<drive_file> &got,
 
 // ~TMP.SYS after a completed run: the first pass's result of the configuration it found, the
 // old one (as one installation leaves it) or the new one (whose first pass gives it back as it
-// is); none when there was no configuration before and the run wrote a new one.
+// is); none where one installation leaves none (there was no configuration before, and the run
+// wrote a new one).
 bool first_pass_as_documented(const installation &whole, const std::vector<drive_file> &files) {
     const drive_file *entry = find_drive_file(files, FIRST_PASS_FILE);
-    if (!entry) return !whole.old_config;
+    if (!entry) return !whole.first_pass;
     const drive_file *f = find_file(files, FIRST_PASS_FILE);
     return f &&
            ((whole.first_pass && f->bytes == *whole.first_pass) || f->bytes == whole.new_config);

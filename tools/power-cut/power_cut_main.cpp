@@ -237,11 +237,13 @@ const std::string *bytes_of(const std::vector<drive_file> &files, const std::str
     return f && f->problem.empty() && !f->folder ? &f->bytes : nullptr;
 }
 
-// A write log's writes; 0 or the status.
+// A write log's writes; 0 or the status. A run that writes nothing may leave its log empty
+// (QEMU writes the superblock at the first flush).
 int read_log(const std::string &path, const std::string &disk, std::vector<sector_write> &writes) {
     std::string log;
     std::string problem = read_regular_file(path, DISK_LIMIT * 4, log);
-    if (problem.empty()) problem = read_write_log(log, writes);
+    writes.clear();
+    if (problem.empty() && !log.empty()) problem = read_write_log(log, writes);
     if (problem.empty()) problem = writes_problem({disk, writes});
     return problem.empty() ? 0 : fail(3, path + ": " + problem);
 }
