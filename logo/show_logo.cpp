@@ -2,6 +2,7 @@
 #include "attr_palette.h"
 #include "installer/run_state.h"
 #include "logo_file.h"
+#include "rle4_pixels.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
 
@@ -101,14 +102,19 @@ void show_logo() {
     }
     int16_t row_length = logo_row_length(logo_long(io_buffer + LOGO_WIDTH_OFFSET));
     int16_t height = logo_row_count(logo_long(io_buffer + LOGO_HEIGHT_OFFSET));
+    bool rle4 = logo_is_rle4(io_buffer);
 
     initgraph(&graph_driver, &graph_mode, "");
     if (graph_result() == GR_OK) {
         load_palette();
-        chunk_count = 0;
-        read_pos = 0;
-        file_ended = false;
-        draw_pixels(row_length, height);
+        if (rle4) {
+            draw_rle4_pixels(logo_handle, row_length, height);
+        } else {
+            chunk_count = 0;
+            read_pos = 0;
+            file_ended = false;
+            draw_pixels(row_length, height);
+        }
     }
     handle_close(logo_handle);
 }

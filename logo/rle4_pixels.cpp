@@ -1,0 +1,119 @@
+// RLE4 pixel data, decoded into one packed row at a time; each row goes to the screen through the
+// row operation, as the raw rows do, once it is finished (or when the stream ends inside it).
+#include "rle4_pixels.h"
+#include "installer/run_state.h"
+#include "logo_file.h"
+#include "platform/dos.h"
+#include "platform/graphics.h"
+
+static int rle_handle;
+static int16_t chunk_count; // bytes the last read delivered: 0 or -1 ends the stream
+static uint16_t read_pos;   // index in io_buffer of the next byte of the stream
+static int16_t row_length, row_count;
+static int16_t row;      // the rows before this one are finished (the file's first row is 0)
+static uint16_t column;  // the next pixel's column in the row, at most row_length
+static uint16_t visible; // the row's columns on the screen: row_length, at most 640
+// The row being decoded: its visible columns packed two a byte as the raw rows are, entry 0
+// where no pixel was set; `touched` once one was.
+static uint8_t row_pixels[LOGO_SCREEN_WIDTH / 2];
+static bool touched;
+
+// The next byte of the stream through io_buffer, a chunk read whenever the last one is used up.
+// False at the end of the file or after a read error.
+static bool next_byte(uint8_t &byte) {
+    if (read_pos == chunk_count) {
+        chunk_count = (int16_t)handle_read(rle_handle, io_buffer, IO_BUFFER_SIZE);
+        read_pos = 0;
+        if (chunk_count <= 0) return false;
+    }
+    byte = io_buffer[read_pos++];
+    return true;
+}
+
+__attribute__((noinline)) static void set_pixel(uint16_t x, uint8_t colour) {
+    if (x >= visible) return;
+    uint8_t &pair = row_pixels[x >> 1];
+    pair = (x & 1) ? (uint8_t)((pair & 0xF0) | colour) : (uint8_t)((pair & 0x0F) | colour << 4);
+    touched = true;
+}
+
+// An encoded run: `count` pixels from the column on (the run ends within the row) take the
+// nibbles of `pair` in turn, the high one first; whole bytes of the row are filled at once.
+static void put_run(uint16_t count, uint8_t pair) {
+    uint16_t x = column;
+    column = (uint16_t)(column + count);
+    uint16_t end = column < visible ? column : visible;
+    if (x >= end) return;
+    touched = true;
+    if (x & 1) {
+        set_pixel(x++, (uint8_t)(pair >> 4));
+        pair = (uint8_t)(pair << 4 | pair >> 4);
+    }
+    uint16_t bytes = (uint16_t)((end - x) / 2);
+    for (uint16_t i = 0; i < bytes; i++)
+        row_pixels[(x >> 1) + i] = pair;
+    x = (uint16_t)(x + 2 * bytes);
+    if (x < end) set_pixel(x, (uint8_t)(pair >> 4));
+}
+
+// An absolute run of `count` pixels (within the row), two a byte, the bytes filled up to an even
+// number. False when the stream ends inside it: the pixels before that are set.
+static bool absolute_run(uint8_t count) {
+    uint16_t end = (uint16_t)(column + count);
+    uint8_t bytes = (uint8_t)((count + 1) / 2), byte;
+    for (uint8_t i = 0; i < bytes; i++) {
+        if (!next_byte(byte)) return false;
+        set_pixel(column++, (uint8_t)(byte >> 4));
+        if (column < end) set_pixel(column++, (uint8_t)(byte & 0x0F));
+    }
+    return (bytes & 1) == 0 || next_byte(byte);
+}
+
+// The row goes to the screen on row row_count - row (put_row leaves out rows below the screen);
+// a row in which no pixel was set stays as the screen is, entry 0.
+static void finish_row() {
+    if (!touched) return;
+    put_row(0, (int16_t)(row_count - row), row_pixels, (int16_t)visible);
+    for (uint16_t i = 0; i < visible / 2; i++)
+        row_pixels[i] = 0;
+    touched = false;
+}
+
+void draw_rle4_pixels(int handle, int16_t length, int16_t count) {
+    if (length <= 0 || count <= 0) return;
+    rle_handle = handle;
+    chunk_count = 0;
+    read_pos = 0;
+    row_length = length;
+    row_count = count;
+    row = 0;
+    column = 0;
+    visible = length < LOGO_SCREEN_WIDTH ? (uint16_t)length : (uint16_t)LOGO_SCREEN_WIDTH;
+    touched = false;
+    uint8_t first, second;
+    while (next_byte(first) && next_byte(second)) {
+        if (first != LOGO_RLE4_ESCAPE) {
+            if (first > row_length - column) break; // a run past the row's end
+            put_run(first, second);
+        } else if (second == LOGO_RLE4_END_OF_LINE) {
+            finish_row();
+            column = 0;
+            if (++row == row_count) return;
+        } else if (second == LOGO_RLE4_END_OF_BITMAP) {
+            break;
+        } else if (second == LOGO_RLE4_DELTA) {
+            uint8_t dx, dy;
+            if (!next_byte(dx) || !next_byte(dy)) break;
+            if (dx > row_length - column || dy >= row_count - row) break; // past the picture
+            if (dy != 0) {
+                finish_row();
+                row = (int16_t)(row + dy);
+            }
+            column = (uint16_t)(column + dx);
+        } else {
+            if (second > row_length - column) break; // past the row's end
+            if (!absolute_run(second)) break;
+        }
+    }
+    finish_row();
+}
