@@ -134,7 +134,8 @@ std::string write_all(int fd, const std::string &bytes) {
 
 } // namespace
 
-std::string write_file_whole(const std::string &path, const std::string &bytes) {
+std::string stage_file_whole(const std::string &path, const std::string &bytes,
+                             staged_file &staged) {
     std::string target = final_target(path);
     // The mode of the file it replaces; a new file's is as a created one's: readable by all,
     // writable by its owner, less the umask.
@@ -163,11 +164,37 @@ std::string write_file_whole(const std::string &path, const std::string &bytes) 
     if (problem.empty() && fchmod(fd, mode) != 0) problem = system_error("cannot be written");
     if (problem.empty() && fsync(fd) != 0) problem = system_error("cannot be written");
     if (close(fd) != 0 && problem.empty()) problem = system_error("cannot be written");
-    if (problem.empty() && rename(temp.c_str(), target.c_str()) != 0)
+    if (!problem.empty()) {
+        unlink(temp.c_str());
+        forget_path(temp);
+        return problem;
+    }
+    staged = {temp, target};
+    return "";
+}
+
+std::string commit_staged_file(staged_file &staged) {
+    std::string problem;
+    if (rename(staged.temp.c_str(), staged.target.c_str()) != 0) {
         problem = system_error("cannot take its name");
-    if (!problem.empty()) unlink(temp.c_str());
-    forget_path(temp);
+        unlink(staged.temp.c_str());
+    }
+    forget_path(staged.temp);
+    staged = {};
     return problem;
+}
+
+void discard_staged_file(staged_file &staged) {
+    if (staged.temp.empty()) return;
+    unlink(staged.temp.c_str());
+    forget_path(staged.temp);
+    staged = {};
+}
+
+std::string write_file_whole(const std::string &path, const std::string &bytes) {
+    staged_file staged;
+    std::string problem = stage_file_whole(path, bytes, staged);
+    return problem.empty() ? commit_staged_file(staged) : problem;
 }
 
 std::string write_new_file(const std::string &path, const std::string &bytes) {

@@ -33,6 +33,17 @@ std::string scratch_room_problem(const std::string &folder, uint64_t bytes);
 // link kept; a device or a FIFO is refused, never replaced. "" or what failed (one line,
 // without the path).
 std::string write_file_whole(const std::string &path, const std::string &bytes);
+// The two halves of write_file_whole, for outputs that are to be replaced all or none: each is
+// staged (written whole under its temporary name, flushed), and only when all are, committed
+// (renamed over its name); a staged file not committed is discarded.
+struct staged_file {
+    std::string temp, target;
+};
+// "" or what failed, as write_file_whole says it (nothing is left behind then).
+std::string stage_file_whole(const std::string &path, const std::string &bytes,
+                             staged_file &staged);
+std::string commit_staged_file(staged_file &staged);
+void discard_staged_file(staged_file &staged);
 // Writes `bytes` as the new file `path` (never over an entry or through a link there): "" or
 // the system's reason why not, a full disk included.
 std::string write_new_file(const std::string &path, const std::string &bytes);

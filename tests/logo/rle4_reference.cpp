@@ -1,6 +1,7 @@
 #include "rle4_reference.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -132,13 +133,14 @@ bool rle4_header(const std::string &file) {
 
 namespace {
 
-// The stream as far as `limit` bytes; pixel by pixel onto the frame.
+// The stream as far as `limit` bytes, pixel by pixel: `put` gets each pixel's column, the file's
+// row (from the bottom) and its colour.
 struct decoding {
     const std::string &data;
     size_t limit, pos = 0;
     bool out_of_bytes = false; // the decoding stopped for want of a byte
     int16_t length, rows;
-    logo_frame &frame;
+    std::function<void(int, int, uint8_t)> put;
 
     bool get(uint8_t &b) {
         if (pos >= limit) {
@@ -147,10 +149,6 @@ struct decoding {
         }
         b = (uint8_t)data[pos++];
         return true;
-    }
-    void put(int x, int r, uint8_t colour) {
-        int y = rows - r;
-        if (x < SCREEN_W && y < SCREEN_H) frame.pixels[(size_t)y * SCREEN_W + x] = colour;
     }
     void run() {
         int x = 0, r = 0;
@@ -184,6 +182,14 @@ struct decoding {
     }
 };
 
+// Pixels onto the screen: the file's row r lands on screen row rows - r.
+std::function<void(int, int, uint8_t)> onto(logo_frame &frame, int16_t rows) {
+    return [&frame, rows](int x, int r, uint8_t colour) {
+        int y = rows - r;
+        if (x < SCREEN_W && y < SCREEN_H) frame.pixels[(size_t)y * SCREEN_W + x] = colour;
+    };
+}
+
 } // namespace
 
 logo_frame expected_rle4_logo(const std::string &file, long fail_call) {
@@ -194,7 +200,7 @@ logo_frame expected_rle4_logo(const std::string &file, long fail_call) {
     std::string data = file.substr(LOGO_HEADER_SIZE);
     auto chunks = [](size_t bytes) { return (long)((bytes + LOGO_CHUNK - 1) / LOGO_CHUNK); };
     logo_frame whole = frame;
-    decoding all{data, data.size(), 0, false, length, rows, whole};
+    decoding all{data, data.size(), 0, false, length, rows, onto(whole, rows)};
     all.run();
     // A byte wanted beyond the end of the file makes one more read, which delivers nothing.
     long reads = all.out_of_bytes ? chunks(data.size()) + 1 : chunks(all.pos);
@@ -205,8 +211,20 @@ logo_frame expected_rle4_logo(const std::string &file, long fail_call) {
     }
     // The failing read stops the stream where its chunk would begin.
     size_t limit = std::min(data.size(), (size_t)LOGO_CHUNK * (size_t)(failing_read - 1));
-    decoding cut{data, limit, 0, false, length, rows, frame};
+    decoding cut{data, limit, 0, false, length, rows, onto(frame, rows)};
     cut.run();
     frame.calls += failing_read;
     return frame;
+}
+
+std::vector<uint8_t> rle4_picture(const std::string &file) {
+    int16_t length = logo_row_length(file), rows = logo_row_count(file);
+    if (length <= 0 || rows <= 0) return {};
+    std::vector<uint8_t> picture((size_t)length * rows, 0);
+    std::string data = file.substr(LOGO_HEADER_SIZE);
+    decoding d{data, data.size(), 0, false, length, rows, [&](int x, int r, uint8_t colour) {
+                   picture[(size_t)r * length + x] = colour;
+               }};
+    d.run();
+    return picture;
 }

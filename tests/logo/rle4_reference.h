@@ -29,3 +29,6 @@ bool rle4_header(const std::string &file);
 // The screen that the logo step leaves for an RLE4 file (rle4_header), and its DOS calls; as
 // expected_logo for raw files, which hands RLE4 files to it.
 logo_frame expected_rle4_logo(const std::string &file, long fail_call);
+// The picture that a well-formed RLE4 file holds, as the installer draws it: L x H palette
+// indices, rows from the bottom as in the file, entry 0 where the stream sets no pixel.
+std::vector<uint8_t> rle4_picture(const std::string &file);

@@ -9,5 +9,3 @@
 // Errors first, then warnings, then notices (files the installer never uses), each in the order
 // of the distribution's files.
 std::vector<finding> check_distribution(const distribution &dist);
-// What is wrong with a logo file, or what the screen makes of it.
-std::vector<finding> check_logo(const std::string &name, const std::string &file);
