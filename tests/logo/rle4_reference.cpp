@@ -228,3 +228,14 @@ std::vector<uint8_t> rle4_picture(const std::string &file) {
     d.run();
     return picture;
 }
+
+std::string rle4_as_raw(const std::string &file) {
+    std::vector<uint8_t> picture = rle4_picture(file);
+    std::string raw = file.substr(0, LOGO_HEADER_SIZE);
+    set_long(raw, LOGO_COMPRESSION_OFFSET, 0);
+    for (size_t i = 0; i + 1 < picture.size(); i += 2)
+        raw += (char)(picture[i] << 4 | picture[i + 1]);
+    set_long(raw, LOGO_DATA_SIZE_OFFSET, (uint32_t)(raw.size() - LOGO_HEADER_SIZE));
+    set_long(raw, LOGO_FILE_SIZE_OFFSET, (uint32_t)raw.size());
+    return raw;
+}

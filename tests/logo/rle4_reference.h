@@ -32,3 +32,6 @@ logo_frame expected_rle4_logo(const std::string &file, long fail_call);
 // The picture that a well-formed RLE4 file holds, as the installer draws it: L x H palette
 // indices, rows from the bottom as in the file, entry 0 where the stream sets no pixel.
 std::vector<uint8_t> rle4_picture(const std::string &file);
+// The raw logo file of the picture that a well-formed RLE4 file holds: its header with
+// compression 0, the pixels of rle4_picture packed as raw rows.
+std::string rle4_as_raw(const std::string &file);
