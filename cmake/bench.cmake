@@ -4,12 +4,12 @@
 #   INSTPIX.COM   the installer with the per-pixel logo step, for the same timing.
 set(BENCH_CLOCK_SOURCES bench/pit_clock.cpp bench/bench_report.cpp)
 # The per-pixel step is logo/show_logo.cpp and logo/rle4_pixels.cpp themselves, compiled once
-# more: their show_logo named show_logo_per_pixel (and its RLE4 decoder renamed alike), their row
+# more: their show_logo named show_logo_per_pixel (and the RLE4 decoder's two renamed alike), their row
 # operation put_row_per_pixel, which the link takes from bench/per_pixel_row.cpp in place of the
 # graphics kernel's put_row.
 add_dos_objects(per_pixel_logo SOURCES logo/show_logo.cpp logo/rle4_pixels.cpp
     DEFINITIONS show_logo=show_logo_per_pixel draw_rle4_pixels=draw_rle4_pixels_per_pixel
-                put_row=put_row_per_pixel)
+                start_rle4_pixels=start_rle4_pixels_per_pixel put_row=put_row_per_pixel)
 add_dos_com(bench_com OUTPUT BENCH.COM
     SOURCES bench/logo_bench.cpp bench/per_pixel_row.cpp ${BENCH_CLOCK_SOURCES}
             logo/show_logo.cpp logo/rle4_pixels.cpp logo/attr_palette.cpp installer/run_state.cpp

@@ -109,16 +109,20 @@ static void finish_row() {
     touched = false;
 }
 
-void draw_rle4_pixels(int handle, int16_t length, int16_t count) {
-    if (length <= 0 || count <= 0) return;
+void start_rle4_pixels(int handle, int16_t length, int16_t count) {
     rle_handle = handle;
     chunk_count = 0;
     read_pos = 0;
     row_length = length;
     row_count = count;
+    if (length > 0 && count > 0) next_chunk();
+}
+
+void draw_rle4_pixels() {
+    if (chunk_count <= 0) return; // no rows, or the first read delivered nothing or failed
     row = 0;
     column = 0;
-    visible = length < LOGO_SCREEN_WIDTH ? (uint16_t)length : (uint16_t)LOGO_SCREEN_WIDTH;
+    visible = row_length < LOGO_SCREEN_WIDTH ? (uint16_t)row_length : (uint16_t)LOGO_SCREEN_WIDTH;
     touched = false;
     uint8_t first, second;
     while (next_code(first, second)) {
