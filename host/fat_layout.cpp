@@ -372,6 +372,7 @@ std::string read_directory(const fat_volume &v, uint16_t first_cluster,
             }
             fat_named_entry e;
             e.entry = read_dir_entry(slot);
+            e.slot = offset + i * (uint32_t)DIR_ENTRY_SIZE;
             if (long_sum == short_name_sum(e.entry.name11)) e.long_name = long_name;
             long_sum = -1;
             bool dots = e.entry.name11 == ".          " || e.entry.name11 == "..         ";

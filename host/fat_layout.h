@@ -168,6 +168,7 @@ std::string open_volume(std::string bytes, fat_volume &v);
 struct fat_named_entry {
     fat_dir_entry entry;
     std::string long_name; // the VFAT long name stored with it, "" when there is none
+    uint32_t slot = 0;     // the byte of its slot in the volume
 };
 // A directory's entries in directory order (`first_cluster` 0: the root), the volume label
 // included; without free, long-name, "." and ".." slots. "" or where it breaks off.

@@ -97,8 +97,11 @@ class image_store : public drive_store {
   public:
     image_store(int fd, uint64_t offset, fat_volume volume, int log_fd)
         : fd_(fd), offset_(offset), v_(std::move(volume)), log_fd_(log_fd),
-          buffers_([this](uint32_t sector) { put_sector(sector); }, v_.g.fat_start / SECTOR,
-                   v_.g.fat_bytes / SECTOR, v_.g.fat_count),
+          buffers_([this](uint32_t sector) { put_sector(sector); },
+                   [this](uint32_t sector) {
+                       return v_.bytes.substr((size_t)sector * SECTOR, SECTOR);
+                   },
+                   v_.g.fat_start / SECTOR, v_.g.fat_bytes / SECTOR, v_.g.fat_count),
           free_(free_cluster_count(v_.bytes, v_.g)) {}
 
     ~image_store() override {
@@ -506,19 +509,24 @@ int image_file::write(uint32_t position, const void *buffer, uint16_t count, uin
     }
     uint64_t room = (uint64_t)clusters.size() * cluster_bytes;
     uint32_t fits = room <= position ? 0 : (uint32_t)std::min<uint64_t>(count, room - position);
+    // Sector by sector: a whole one straight to the disk, a part through a buffer, which DOS
+    // reads first only where the file had bytes.
     const char *in = (const char *)buffer;
     for (uint32_t done = 0; done < fits;) {
         uint32_t at = position + done;
-        uint32_t c = clusters[at / cluster_bytes], within = at % cluster_bytes;
-        uint32_t piece = std::min(fits - done, cluster_bytes - within);
-        uint32_t to = cluster_offset(store_.g(), c) + within;
-        std::memcpy(&store_.bytes()[to], in + done, piece);
-        each_sector(to, to + piece, [&](uint32_t s, uint32_t, uint32_t, bool whole) {
-            if (whole)
-                store_.buffers().write_through(s);
-            else
-                store_.buffers().use(s, true);
-        });
+        uint32_t sector_start = at / SECTOR * SECTOR;
+        uint32_t piece = std::min(fits - done, sector_start + SECTOR - at);
+        uint32_t to = cluster_offset(store_.g(), clusters[at / cluster_bytes]) + at % cluster_bytes;
+        uint32_t s = to / SECTOR;
+        if (piece == SECTOR) {
+            std::memcpy(&store_.bytes()[to], in + done, piece);
+            store_.buffers().write_through(s);
+        } else {
+            std::string held = sector_start >= size_ ? store_.buffers().use_unread(s) : "";
+            if (sector_start < size_) store_.buffers().use(s, true);
+            if (!held.empty()) store_.bytes().replace((size_t)s * SECTOR, SECTOR, held);
+            std::memcpy(&store_.bytes()[to], in + done, piece);
+        }
         done += piece;
     }
     size_ = std::max(size_, position + fits);
