@@ -3,6 +3,8 @@
 // and which sectors it writes, in which order.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "fat_image_cases.h"
 
 namespace {
@@ -35,5 +37,80 @@ INSTANTIATE_TEST_SUITE_P(, image_calls_on_model, testing::ValuesIn(cases()),
                          [](const testing::TestParamInfo<image_case> &info) {
                              return std::string(info.param.name);
                          });
+
+} // namespace
+
+namespace {
+
+// Drive C's files as the model's folder form holds them: an image copied out by fat-image.
+std::map<std::string, std::string> files_of(const std::string &image, const std::string &dir) {
+    run_result r = run_program({build_dir() + "/fat-image", "copy-out", image, "32256", dir}, ".");
+    if (r.status != 0) return {{"(fat-image copy-out failed)", r.err}};
+    return read_drive(dir);
+}
+
+struct fault_setting {
+    const char *name;
+    std::vector<std::string> args;
+};
+
+// The installer with drive C a folder and with drive C an image of the same files, under the same
+// faults, every counted call failed once among them: the same output, status and files.
+class installer_on_image : public testing::TestWithParam<fault_setting> {};
+
+TEST_P(installer_on_image, runs_as_on_a_folder) {
+    const fault_setting &f = GetParam();
+    temp_dir dir;
+    make_dir(dir / "from");
+    write_file(dir / "from/CONFIG.SYS", CONFIG_SYS_186);
+    make_c_image(dir / "base.img", dir / "from");
+    std::string dist = build_dir() + "/dist";
+    // The calls of an undisturbed run, for the sweep.
+    run_result plain = run_sim_on_image(dist, dir / "base.img", "", {"--trace-calls"});
+    long calls = 0;
+    for (size_t at = plain.err.find("call "); at != std::string::npos;
+         at = plain.err.find("call ", at + 1))
+        calls++;
+    ASSERT_GT(calls, 40) << plain.err;
+    make_c_image(dir / "base.img", dir / "from");
+    std::vector<std::vector<std::string>> runs;
+    // Each call failed once, a failed write taking one of the three ways in turn.
+    static const char *const ways[] = {"disk-fills", "nothing", "part"};
+    if (f.args.empty()) {
+        for (long n = 1; n <= calls; n++)
+            runs.push_back({"--write-fault", ways[n % 3], "--fail-call", std::to_string(n)});
+    } else {
+        runs.push_back(f.args);
+    }
+    for (const std::vector<std::string> &args : runs) {
+        std::string run = std::to_string(&args - &runs[0]);
+        make_dir(dir / ("c" + run));
+        write_file(dir / ("c" + run + "/CONFIG.SYS"), CONFIG_SYS_186);
+        std::vector<std::string> on_folder = {"--drive-c", dir / ("c" + run)};
+        on_folder.insert(on_folder.end(), args.begin(), args.end());
+        run_result folder = run_sim(dist, on_folder);
+        copy_file(dir / "base.img", dir / ("c" + run + ".img"));
+        run_result image = run_sim_on_image(dist, dir / ("c" + run + ".img"), "", args);
+        std::string shown;
+        for (const std::string &a : args)
+            shown += a + " ";
+        EXPECT_EQ(folder.status, image.status) << shown;
+        EXPECT_EQ(folder.out, image.out) << shown;
+        make_dir(dir / ("out" + run));
+        EXPECT_EQ(read_drive(dir / ("c" + run)),
+                  files_of(dir / ("c" + run + ".img"), dir / ("out" + run)))
+            << shown << ": drive C, the folder then the image";
+        // No cluster lost or shared, whatever failed.
+        EXPECT_EQ("", c_image(dir / ("c" + run + ".img")).problems()) << shown;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , installer_on_image,
+    testing::Values(fault_setting{"every_call_failed_once", {}},
+                    fault_setting{"write_protected", {"--write-protect"}},
+                    fault_setting{"two_clusters_free", {"--disk-free", "4096"}},
+                    fault_setting{"nothing_free", {"--disk-free", "0"}}),
+    [](const testing::TestParamInfo<fault_setting> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "c_image.h"
 
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -38,16 +39,23 @@ void make_c_image(const std::string &image, const std::string &from) {
     if (r.status != 0) throw std::runtime_error("drive C image not made: " + r.err);
 }
 
-c_image::c_image(const std::string &path) : path_(path), disk_(read_file(path)) {
-    std::string problem = first_partition(disk_, offset_);
-    if (problem.empty()) problem = open_volume(disk_.substr(offset_), v_);
+c_image::c_image(const std::string &path) : path_(path) {
+    std::string disk;
+    FILE *f = std::fopen(path.c_str(), "rb");
+    if (f && std::fseek(f, 0, SEEK_END) == 0) {
+        disk.resize((size_t)std::ftell(f));
+        std::rewind(f);
+        if (std::fread(&disk[0], 1, disk.size(), f) != disk.size()) disk.clear();
+    }
+    if (f) std::fclose(f);
+    std::string problem = first_partition(disk, offset_);
+    if (problem.empty()) problem = open_volume(disk.substr(offset_), v_);
     if (!problem.empty()) throw std::runtime_error(path + ": " + problem);
+    disk_ = disk.substr(0, offset_); // the master boot record and what lies before the volume
 }
 
 void c_image::save() const {
-    std::string disk = disk_;
-    disk.replace(offset_, v_.bytes.size(), v_.bytes);
-    write_file(path_, disk);
+    write_file(path_, disk_ + v_.bytes);
 }
 
 fat_named_entry c_image::entry(const std::string &path) const {
@@ -120,6 +128,51 @@ void c_image::put_cluster(uint32_t c, const std::string &bytes) {
 
 uint32_t c_image::free_clusters() const {
     return free_cluster_count(v_.bytes, v_.g);
+}
+
+namespace {
+
+std::string folder_problems(const fat_volume &v, uint16_t folder, const std::string &path,
+                            fat_claims &claims, int depth) {
+    std::vector<fat_named_entry> entries;
+    std::string problem = read_directory(v, folder, entries);
+    if (!problem.empty() || depth > 16) return path + ": " + problem;
+    for (const fat_named_entry &n : entries) {
+        const fat_dir_entry &e = n.entry;
+        if (e.attrib & ATTR_VOLUME) continue;
+        std::string where = path + dos_name_of(e.name11);
+        bool dir = e.attrib & DOS_ATTR_DIRECTORY;
+        std::vector<uint32_t> chain;
+        problem = cluster_chain(v.bytes, v.g, e.first_cluster, dir ? 0 : e.size, chain);
+        if (problem.empty() && !dir &&
+            chain.size() != (e.size + v.g.cluster_bytes - 1) / v.g.cluster_bytes)
+            problem = "a chain longer than its file";
+        if (problem.empty()) problem = claim_clusters(claims, v.g, chain, where);
+        if (problem.empty() && dir)
+            problem = folder_problems(v, e.first_cluster, where + "\\", claims, depth + 1);
+        if (!problem.empty()) return where + ": " + problem;
+    }
+    return "";
+}
+
+} // namespace
+
+std::string c_image::problems() const {
+    fat_claims claims;
+    std::string problem = folder_problems(v_, 0, "", claims, 0);
+    if (!problem.empty()) return problem;
+    claims.owner.resize(v_.g.cluster_count + 2, -1);
+    uint32_t lost = 0;
+    for (uint32_t c = 2; c < v_.g.cluster_count + 2; c++) {
+        uint16_t e = fat(c);
+        if (e != FAT_FREE && e != FAT_BAD && claims.owner[c] < 0) lost++;
+    }
+    if (lost) return std::to_string(lost) + " lost clusters";
+    for (uint32_t f = 1; f < v_.g.fat_count; f++)
+        if (v_.bytes.compare(v_.g.fat_start + f * v_.g.fat_bytes, v_.g.fat_bytes, v_.bytes,
+                             v_.g.fat_start, v_.g.fat_bytes) != 0)
+            return "the FATs differ";
+    return "";
 }
 
 void make_cut_state(const std::string &image, cut_state state) {

@@ -36,6 +36,9 @@ class c_image {
     std::string cluster(uint32_t c) const;
     void put_cluster(uint32_t c, const std::string &bytes);
     uint32_t free_clusters() const;
+    // What fsck.fat would find: a chain broken, shared or longer than its file, a cluster that no
+    // chain holds (lost), the FATs differing; "" for a sound volume.
+    std::string problems() const;
 
     const fat_geometry &g() const { return v_.g; }
     uint64_t volume_sector() const { return offset_ / 512; }
