@@ -3,6 +3,8 @@
 // MS-DOS 4.00, the model's reference, what the model gives and writes, call by call.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "fat_image_cases.h"
 
 namespace {
@@ -48,6 +50,73 @@ INSTANTIATE_TEST_SUITE_P(, image_calls_on_kernel,
                          testing::ValuesIn(on_each_kernel(kernel_rows(cases()))),
                          [](const testing::TestParamInfo<on_kernel<image_case>> &info) {
                              return kernel_case_name(info.param);
+                         });
+
+} // namespace
+
+namespace {
+
+// Drive C's files as fat-image copies them out, or why it cannot.
+std::map<std::string, std::string> files_of(const std::string &image, const std::string &dir) {
+    make_dir(dir);
+    run_result r = run_program({build_dir() + "/fat-image", "copy-out", image, "32256", dir}, ".");
+    if (r.status != 0) return {{"(fat-image copy-out failed)", r.err}};
+    return read_drive(dir);
+}
+
+struct install_row {
+    const char *name;
+    disk start;
+};
+
+inline void PrintTo(const install_row &r, std::ostream *out) {
+    *out << r.name;
+}
+
+// INSTALL.COM from the sample floppy on MS-DOS 4.00 and install-sim, on the same image: the same
+// output and status, the same sectors written in the same order (the root directory's alike but
+// for time stamps), and the same drive C afterwards.
+class installer_on_image_on_kernel : public testing::TestWithParam<install_row> {};
+
+TEST_P(installer_on_image_on_kernel, writes_as_the_model_does) {
+    const install_row &row = GetParam();
+    temp_dir dir;
+    make_disk(dir / "c.img", row.start);
+    copy_file(dir / "c.img", dir / "base.img");
+    copy_file(dir / "c.img", dir / "model.img");
+    std::string floppy = build_dir() + "/ruvdisk.img";
+    run_result dos =
+        run_dos_on_image(dos_kernel::msdos, floppy, dir / "c.img", dir / "dos.log", "4.0");
+    run_result model = run_sim_on_image(build_dir() + "/dist", dir / "model.img", dir / "model.log",
+                                        {"--dos-version", "4.0"});
+    EXPECT_EQ(model.status, dos.status);
+    EXPECT_EQ(model.out, dos.out);
+    std::vector<sector_write> dos_writes, model_writes;
+    ASSERT_EQ("", read_write_log(read_file(dir / "dos.log"), dos_writes));
+    ASSERT_EQ("", read_write_log(read_file(dir / "model.log"), model_writes));
+    ASSERT_EQ(model_writes.size(), dos_writes.size()) << "writes, the model's then MS-DOS's";
+    c_image base(dir / "base.img");
+    uint64_t root = base.volume_sector() + base.g().root_start / 512,
+             data = base.volume_sector() + base.g().data_start / 512;
+    for (size_t i = 0; i < dos_writes.size(); i++) {
+        ASSERT_EQ(model_writes[i].sector, dos_writes[i].sector) << "write " << i + 1;
+        if (dos_writes[i].sector < root || dos_writes[i].sector >= data) continue;
+        std::string a = model_writes[i].data, b = dos_writes[i].data;
+        for (size_t slot = 0; slot < a.size(); slot += DIR_ENTRY_SIZE)
+            for (size_t at = 22; at < 26; at++) // the time and date of the last write
+                a[slot + at] = b[slot + at] = 0;
+        EXPECT_EQ(a, b) << "write " << i + 1 << ", of the root directory";
+    }
+    EXPECT_EQ(files_of(dir / "model.img", dir / "model-c"), files_of(dir / "c.img", dir / "dos-c"));
+    EXPECT_EQ(c_image(dir / "model.img").problems(), c_image(dir / "c.img").problems());
+}
+
+INSTANTIATE_TEST_SUITE_P(, installer_on_image_on_kernel,
+                         testing::Values(install_row{"plain", disk::plain},
+                                         install_row{"dangling", disk::dangling},
+                                         install_row{"folder_at_0", disk::folder_at_0}),
+                         [](const testing::TestParamInfo<install_row> &info) {
+                             return "msdos_" + std::string(info.param.name);
                          });
 
 } // namespace
