@@ -97,11 +97,10 @@ class image_store : public drive_store {
   public:
     image_store(int fd, uint64_t offset, fat_volume volume, int log_fd)
         : fd_(fd), offset_(offset), v_(std::move(volume)), log_fd_(log_fd),
-          buffers_([this](uint32_t sector) { put_sector(sector); },
-                   [this](uint32_t sector) {
-                       return v_.bytes.substr((size_t)sector * SECTOR, SECTOR);
-                   },
-                   v_.g.fat_start / SECTOR, v_.g.fat_bytes / SECTOR, v_.g.fat_count),
+          buffers_(
+              [this](uint32_t sector) { put_sector(sector); },
+              [this](uint32_t sector) { return v_.bytes.substr((size_t)sector * SECTOR, SECTOR); },
+              v_.g.fat_start / SECTOR, v_.g.fat_bytes / SECTOR, v_.g.fat_count),
           free_(free_cluster_count(v_.bytes, v_.g)) {}
 
     ~image_store() override {
@@ -579,8 +578,8 @@ void image_file::close(bool keep) {
     size_ = entry_size_;
 }
 
-// The image's volume, and the free clusters that --disk-free leaves (written to the image
-// before the run, as dos-run --free does).
+// The image's volume, and the free clusters that --disk-free leaves (marked in memory; written
+// to the image only once the run can start).
 std::string open_image(const sim_options &options, int &fd, uint64_t &offset, fat_volume &v) {
     fd = ::open(options.c_image.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) return std::string("cannot be opened (") + std::strerror(errno) + ")";
@@ -599,7 +598,11 @@ std::string open_image(const sim_options &options, int &fd, uint64_t &offset, fa
         return "its first partition is no FAT16 volume of 512-byte sectors";
     if (options.disk_free < 0) return "";
     problem = leave_free_clusters(v.bytes, v.g, (uint64_t)options.disk_free / v.g.cluster_bytes);
-    if (!problem.empty()) return "--disk-free: " + problem;
+    return problem.empty() ? "" : "--disk-free: " + problem;
+}
+
+// Before the run, as dos-run --free does: the FATs with the clusters marked bad.
+std::string write_fats(int fd, uint64_t offset, const fat_volume &v) {
     size_t length = (size_t)v.g.fat_bytes * v.g.fat_count;
     if (pwrite(fd, v.bytes.data() + v.g.fat_start, length, (off_t)(offset + v.g.fat_start)) !=
         (ssize_t)length)
@@ -630,6 +633,12 @@ std::unique_ptr<drive_store> make_image_store(const sim_options &options, std::s
             ::close(fd);
             return nullptr;
         }
+    }
+    if (options.disk_free >= 0) problem = write_fats(fd, offset, v);
+    if (!problem.empty()) {
+        if (log_fd >= 0) ::close(log_fd);
+        ::close(fd);
+        return nullptr;
     }
     return std::unique_ptr<drive_store>(new image_store(fd, offset, std::move(v), log_fd));
 }

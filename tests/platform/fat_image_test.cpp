@@ -3,6 +3,7 @@
 // and which sectors it writes, in which order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "fat_image_cases.h"
@@ -112,5 +113,70 @@ INSTANTIATE_TEST_SUITE_P(
                     fault_setting{"two_clusters_free", {"--disk-free", "4096"}},
                     fault_setting{"nothing_free", {"--disk-free", "0"}}),
     [](const testing::TestParamInfo<fault_setting> &info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// install-sim's command line with an image: a refusal is one line, status 2, before anything
+// runs, and the image stays as it was. "<image>" stands for a disk made for the test, "<c>" for a
+// folder, "<none>" for a file that is not there, "<zeros>" for a file of zero bytes.
+struct refused_row {
+    const char *name;
+    std::vector<std::string> args;
+    const char *says;
+};
+void PrintTo(const refused_row &row, std::ostream *out) {
+    *out << row.name;
+}
+
+class image_refused : public testing::TestWithParam<refused_row> {};
+
+TEST_P(image_refused, in_one_line_and_untouched) {
+    const refused_row &r = GetParam();
+    temp_dir dir;
+    make_dir(dir / "c");
+    make_c_image(dir / "c.img");
+    write_file(dir / "zeros.img", std::string(1 << 20, '\0'));
+    std::string before = read_file(dir / "c.img");
+    std::vector<std::string> args = {sim_program()};
+    for (const std::string &a : r.args)
+        args.push_back(a == "<image>"   ? dir / "c.img"
+                       : a == "<c>"     ? dir / "c"
+                       : a == "<none>"  ? dir / "none.img"
+                       : a == "<zeros>" ? dir / "zeros.img"
+                       : a == "<log>"   ? dir / "no-folder/w.log"
+                                        : a);
+    run_result run = run_program(args, build_dir() + "/dist");
+    EXPECT_EQ(2, run.status);
+    EXPECT_EQ("", run.out);
+    EXPECT_EQ(0u, run.err.rfind("install-sim: ", 0)) << run.err;
+    EXPECT_EQ(1, std::count(run.err.begin(), run.err.end(), '\n')) << run.err;
+    EXPECT_NE(run.err.find(r.says), std::string::npos) << run.err;
+    EXPECT_TRUE(read_file(dir / "c.img") == before) << "the image was changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , image_refused,
+    testing::Values(
+        refused_row{"folder_and_image", {"--drive-c", "<c>", "--c-image", "<image>"}, "exclude"},
+        refused_row{"log_of_a_folder",
+                    {"--drive-c", "<c>", "--record-writes", "w.log"},
+                    "--record-writes needs --c-image"},
+        refused_row{"root_entries",
+                    {"--c-image", "<image>", "--root-entries", "16"},
+                    "the image has its own"},
+        refused_row{"cluster_size",
+                    {"--c-image", "<image>", "--cluster-size", "512"},
+                    "the image has its own"},
+        refused_row{"missing_image", {"--c-image", "<none>"}, "cannot be opened"},
+        refused_row{"no_boot_record", {"--c-image", "<zeros>"}, "no master boot record"},
+        refused_row{"more_free_than_there_is",
+                    {"--c-image", "<image>", "--disk-free", "100000000"},
+                    "--disk-free: only 8024 free clusters"},
+        refused_row{"log_that_cannot_be_written",
+                    {"--c-image", "<image>", "--disk-free", "4096", "--record-writes", "<log>"},
+                    "--record-writes: cannot be written"}),
+    [](const testing::TestParamInfo<refused_row> &info) { return std::string(info.param.name); });
 
 } // namespace
