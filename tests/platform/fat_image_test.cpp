@@ -180,3 +180,33 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<refused_row> &info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// A model run's write log holds every sector it wrote, in order: the disk before and all of them
+// is the disk after, its superblock counts them, and the power-cut judge takes it as it takes a
+// kernel's.
+TEST(model_write_log, rebuilds_the_disk_the_run_left) {
+    temp_dir dir;
+    make_dir(dir / "from");
+    write_file(dir / "from/CONFIG.SYS", CONFIG_SYS_186);
+    make_c_image(dir / "base.img", dir / "from");
+    copy_file(dir / "base.img", dir / "c.img");
+    run_result run = run_sim_on_image(build_dir() + "/dist", dir / "c.img", dir / "w.log");
+    ASSERT_EQ(0, run.status) << run.err;
+    std::string log = read_file(dir / "w.log");
+    std::vector<sector_write> writes;
+    ASSERT_EQ("", read_write_log(log, writes));
+    ASSERT_GT(writes.size(), 50u);
+    std::string disk = read_file(dir / "base.img");
+    for (const sector_write &w : writes)
+        disk.replace(w.sector * 512, w.data.size(), w.data);
+    EXPECT_TRUE(disk == read_file(dir / "c.img")) << "the disk rebuilt from the log";
+    EXPECT_EQ(write_log_superblock(writes.size()), log.substr(0, 512));
+    run_result judged = run_program({build_dir() + "/power-cut", "--base", dir / "base.img",
+                                     "--log", dir / "w.log", "--boot", "none"},
+                                    ".");
+    EXPECT_EQ(0, judged.status) << judged.out << judged.err;
+}
+
+} // namespace
