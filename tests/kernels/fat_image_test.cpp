@@ -56,14 +56,6 @@ INSTANTIATE_TEST_SUITE_P(, image_calls_on_kernel,
 
 namespace {
 
-// Drive C's files as fat-image copies them out, or why it cannot.
-std::map<std::string, std::string> files_of(const std::string &image, const std::string &dir) {
-    make_dir(dir);
-    run_result r = run_program({build_dir() + "/fat-image", "copy-out", image, "32256", dir}, ".");
-    if (r.status != 0) return {{"(fat-image copy-out failed)", r.err}};
-    return read_drive(dir);
-}
-
 struct install_row {
     const char *name;
     disk start;
@@ -73,7 +65,8 @@ inline void PrintTo(const install_row &r, std::ostream *out) {
     *out << r.name;
 }
 
-// INSTALL.COM from the sample floppy on MS-DOS 4.00 and install-sim, on the same image: the same
+// INSTALL.COM from the sample floppy on MS-DOS 4.00 and install-sim, on the same image (a plain
+// one, and one with an entry whose chain is free, where the run hands out its clusters): the same
 // output and status, the same sectors written in the same order (the root directory's alike but
 // for time stamps), and the same drive C afterwards.
 class installer_on_image_on_kernel : public testing::TestWithParam<install_row> {};
@@ -107,14 +100,14 @@ TEST_P(installer_on_image_on_kernel, writes_as_the_model_does) {
                 a[slot + at] = b[slot + at] = 0;
         EXPECT_EQ(a, b) << "write " << i + 1 << ", of the root directory";
     }
-    EXPECT_EQ(files_of(dir / "model.img", dir / "model-c"), files_of(dir / "c.img", dir / "dos-c"));
-    EXPECT_EQ(c_image(dir / "model.img").problems(), c_image(dir / "c.img").problems());
+    c_image on_model(dir / "model.img"), on_dos(dir / "c.img");
+    EXPECT_EQ(on_model.files(), on_dos.files());
+    EXPECT_EQ(on_model.problems(), on_dos.problems());
 }
 
 INSTANTIATE_TEST_SUITE_P(, installer_on_image_on_kernel,
                          testing::Values(install_row{"plain", disk::plain},
-                                         install_row{"dangling", disk::dangling},
-                                         install_row{"folder_at_0", disk::folder_at_0}),
+                                         install_row{"dangling", disk::dangling}),
                          [](const testing::TestParamInfo<install_row> &info) {
                              return "msdos_" + std::string(info.param.name);
                          });

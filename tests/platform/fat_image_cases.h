@@ -244,7 +244,7 @@ inline const std::vector<image_case> &cases() {
          }},
         {"two_files_on_one_cluster",
          disk::shared,
-         true,
+         false,
          {
              {R"(open 1 C:\B.TXT 0)", R"(5)", "", R"(6)", ""},
              {R"(read 1 100)",

@@ -43,13 +43,6 @@ INSTANTIATE_TEST_SUITE_P(, image_calls_on_model, testing::ValuesIn(cases()),
 
 namespace {
 
-// Drive C's files as the model's folder form holds them: an image copied out by fat-image.
-std::map<std::string, std::string> files_of(const std::string &image, const std::string &dir) {
-    run_result r = run_program({build_dir() + "/fat-image", "copy-out", image, "32256", dir}, ".");
-    if (r.status != 0) return {{"(fat-image copy-out failed)", r.err}};
-    return read_drive(dir);
-}
-
 struct fault_setting {
     const char *name;
     std::vector<std::string> args;
@@ -64,7 +57,8 @@ TEST_P(installer_on_image, runs_as_on_a_folder) {
     temp_dir dir;
     make_dir(dir / "from");
     write_file(dir / "from/CONFIG.SYS", CONFIG_SYS_186);
-    make_c_image(dir / "base.img", dir / "from");
+    // The smallest FAT16 disk: the sweep makes many runs.
+    make_c_image(dir / "base.img", dir / "from", 17);
     std::string dist = build_dir() + "/dist";
     // The calls of an undisturbed run, for the sweep.
     run_result plain = run_sim_on_image(dist, dir / "base.img", "", {"--trace-calls"});
@@ -73,7 +67,7 @@ TEST_P(installer_on_image, runs_as_on_a_folder) {
          at = plain.err.find("call ", at + 1))
         calls++;
     ASSERT_GT(calls, 40) << plain.err;
-    make_c_image(dir / "base.img", dir / "from");
+    make_c_image(dir / "base.img", dir / "from", 17);
     std::vector<std::vector<std::string>> runs;
     // Each call failed once, a failed write taking one of the three ways in turn.
     static const char *const ways[] = {"disk-fills", "nothing", "part"};
@@ -97,12 +91,11 @@ TEST_P(installer_on_image, runs_as_on_a_folder) {
             shown += a + " ";
         EXPECT_EQ(folder.status, image.status) << shown;
         EXPECT_EQ(folder.out, image.out) << shown;
-        make_dir(dir / ("out" + run));
-        EXPECT_EQ(read_drive(dir / ("c" + run)),
-                  files_of(dir / ("c" + run + ".img"), dir / ("out" + run)))
+        c_image after(dir / ("c" + run + ".img"));
+        EXPECT_EQ(read_drive(dir / ("c" + run)), after.files())
             << shown << ": drive C, the folder then the image";
         // No cluster lost or shared, whatever failed.
-        EXPECT_EQ("", c_image(dir / ("c" + run + ".img")).problems()) << shown;
+        EXPECT_EQ("", after.problems()) << shown;
     }
 }
 

@@ -25,7 +25,7 @@ const char *const CONFIG_SYS_186 = "FILES=30\r\nBUFFERS=15\r\nBREAK=ON\r\nLASTDR
                                    "REM line 0002 of the configuration of this PC\r\n"
                                    "REM line 0003 of the configuration of this PC\r\n";
 
-void make_c_image(const std::string &image, const std::string &from) {
+void make_c_image(const std::string &image, const std::string &from, int cylinders) {
     std::string script =
         "set -e; root=" + quoted(source_dir()) +
         "; source \"$root/tools/dos/msdos.sh\"; source \"$root/tools/dos/disk.sh\";"
@@ -156,6 +156,39 @@ std::string folder_problems(const fat_volume &v, uint16_t folder, const std::str
 }
 
 } // namespace
+
+namespace {
+
+void folder_files(const fat_volume &v, uint16_t folder, const std::string &path,
+                  std::map<std::string, std::string> &files, int depth) {
+    std::vector<fat_named_entry> entries;
+    if (!read_directory(v, folder, entries).empty() || depth > 16) return;
+    for (const fat_named_entry &n : entries) {
+        const fat_dir_entry &e = n.entry;
+        if (e.attrib & ATTR_VOLUME) continue;
+        std::string name = path + dos_name_of(e.name11);
+        if (e.attrib & DOS_ATTR_DIRECTORY) {
+            files[name + "/"] = "";
+            folder_files(v, e.first_cluster, name + "/", files, depth + 1);
+            continue;
+        }
+        std::string letters = std::string(e.attrib & DOS_ATTR_READ_ONLY ? "R" : "") +
+                              (e.attrib & DOS_ATTR_HIDDEN ? "H" : "") +
+                              (e.attrib & DOS_ATTR_SYSTEM ? "S" : "");
+        std::string bytes;
+        std::string problem = read_file_bytes(v, e, bytes);
+        files[with_attributes(name, letters)] =
+            problem.empty() ? bytes : "(unreadable: " + problem + ")";
+    }
+}
+
+} // namespace
+
+std::map<std::string, std::string> c_image::files() const {
+    std::map<std::string, std::string> files;
+    folder_files(v_, 0, "", files, 0);
+    return files;
+}
 
 std::string c_image::problems() const {
     fat_claims claims;

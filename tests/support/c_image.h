@@ -12,10 +12,11 @@
 #include "host/fat_layout.h"
 #include "host/write_log.h"
 
-// A 16 MB drive C (one FAT16 partition from sector 63, 2 KB clusters, label DRIVEC) at `image`,
-// holding the files and folders of `from` (a host folder, names as DOS names, "" for none), put
-// on in name order. Throws when the tools fail.
-void make_c_image(const std::string &image, const std::string &from = "");
+// A drive C of `cylinders` x 16 heads x 63 sectors, 16 MB by default, as dos-run makes it (one
+// FAT16 partition from sector 63, 2 KB clusters, label DRIVEC; 17 cylinders, 8.5 MB, are the
+// fewest that still make FAT16) at `image`, holding the files and folders of `from` (a host
+// folder, names as DOS names, "" for none), put on in name order. Throws when the tools fail.
+void make_c_image(const std::string &image, const std::string &from = "", int cylinders = 32);
 
 // An image read whole; its volume changed in memory and written back by save().
 class c_image {
@@ -36,6 +37,10 @@ class c_image {
     std::string cluster(uint32_t c) const;
     void put_cluster(uint32_t c, const std::string &bytes);
     uint32_t free_clusters() const;
+    // Every file and folder by its path, as read_drive gives a folder: "RUV/" for a folder,
+    // "CONFIG.SYS [R]" with its attribute letters; a file whose chain cannot be read under its
+    // path with "(unreadable: why)" as its bytes.
+    std::map<std::string, std::string> files() const;
     // What fsck.fat would find: a chain broken, shared or longer than its file, a cluster that no
     // chain holds (lost), the FATs differing; "" for a sound volume.
     std::string problems() const;
