@@ -94,8 +94,10 @@ TEST_P(installer_on_image, runs_as_on_a_folder) {
         c_image after(dir / ("c" + run + ".img"));
         EXPECT_EQ(read_drive(dir / ("c" + run)), after.files())
             << shown << ": drive C, the folder then the image";
-        // No cluster lost or shared, whatever failed.
+        // No cluster lost or shared, whatever failed; nothing at all written when protected.
         EXPECT_EQ("", after.problems()) << shown;
+        if (args == std::vector<std::string>{"--write-protect"})
+            EXPECT_TRUE(read_file(dir / ("c" + run + ".img")) == read_file(dir / "base.img"));
     }
 }
 
