@@ -69,9 +69,10 @@ std::string geometry_of(const fat_bpb &bpb, uint64_t volume_bytes, fat_geometry 
 
 // ---- The hard disk: its master boot record ----
 
-// Where the first primary partition of a disk starts, in bytes ("" or what the master boot
-// record lacks: its signature, a first partition), as tools/dos/disk.sh writes it (sector 63).
-std::string first_partition(const std::string &disk, uint64_t &offset);
+// Where the first primary partition of a disk of `disk_bytes` starts, in bytes, from its master
+// boot record (at least its first sector): "" or what the record lacks (its signature, a first
+// partition inside the disk), as tools/dos/disk.sh writes it (sector 63).
+std::string first_partition(const std::string &boot_record, uint64_t disk_bytes, uint64_t &offset);
 
 // ---- File allocation table ----
 

@@ -586,13 +586,17 @@ std::string open_image(const sim_options &options, int &fd, uint64_t &offset, fa
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return "not a regular file";
     if ((uint64_t)st.st_size > IMAGE_LIMIT) return "larger than a FAT16 disk";
-    std::string disk((size_t)st.st_size, '\0');
-    if (pread(fd, &disk[0], disk.size(), 0) != (ssize_t)disk.size())
-        return std::string("cannot be read (") + std::strerror(errno) + ")";
-    std::string problem = first_partition(disk, offset);
+    // The master boot record, then the volume read straight into place.
+    std::string head(SECTOR, '\0');
+    if ((uint64_t)st.st_size < SECTOR || pread(fd, &head[0], SECTOR, 0) != (ssize_t)SECTOR)
+        return "no master boot record (shorter than a sector)";
+    std::string problem = first_partition(head, (uint64_t)st.st_size, offset);
     if (!problem.empty()) return problem;
     if (offset % SECTOR) return "its first partition does not start at a sector";
-    problem = open_volume(disk.substr(offset), v);
+    std::string volume((size_t)((uint64_t)st.st_size - offset), '\0');
+    if (pread(fd, &volume[0], volume.size(), (off_t)offset) != (ssize_t)volume.size())
+        return std::string("cannot be read (") + std::strerror(errno) + ")";
+    problem = open_volume(std::move(volume), v);
     if (!problem.empty()) return "its first partition: " + problem;
     if (v.g.fat_bits != 16 || v.g.sector_size != SECTOR)
         return "its first partition is no FAT16 volume of 512-byte sectors";

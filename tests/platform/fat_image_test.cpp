@@ -69,10 +69,19 @@ TEST_P(installer_on_image, runs_as_on_a_folder) {
     ASSERT_GT(calls, 40) << plain.err;
     make_c_image(dir / "base.img", dir / "from", 17);
     std::vector<std::vector<std::string>> runs;
-    // Each call failed once, a failed write taking one of the three ways in turn.
+    // Each call failed once from the first on drive C (those before read the logo and find the
+    // driver on drive A: the folder sweep of tests/faults fails them), a failed write taking one
+    // of the three ways in turn.
     static const char *const ways[] = {"disk-fills", "nothing", "part"};
+    long first_on_c = 0;
+    for (long n = 1; n <= calls && !first_on_c; n++) {
+        size_t at = plain.err.find("call " + std::to_string(n) + ": ");
+        size_t end = plain.err.find('\n', at);
+        if (upper(plain.err.substr(at, end - at)).find("C:\\") != std::string::npos) first_on_c = n;
+    }
+    ASSERT_GT(first_on_c, 0) << plain.err;
     if (f.args.empty()) {
-        for (long n = 1; n <= calls; n++)
+        for (long n = first_on_c; n <= calls; n++)
             runs.push_back({"--write-fault", ways[n % 3], "--fail-call", std::to_string(n)});
     } else {
         runs.push_back(f.args);

@@ -48,7 +48,7 @@ c_image::c_image(const std::string &path) : path_(path) {
         if (std::fread(&disk[0], 1, disk.size(), f) != disk.size()) disk.clear();
     }
     if (f) std::fclose(f);
-    std::string problem = first_partition(disk, offset_);
+    std::string problem = first_partition(disk, disk.size(), offset_);
     if (problem.empty()) problem = open_volume(disk.substr(offset_), v_);
     if (!problem.empty()) throw std::runtime_error(path + ": " + problem);
     disk_ = disk.substr(0, offset_); // the master boot record and what lies before the volume
