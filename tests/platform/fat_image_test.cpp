@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 
 #include "fat_image_cases.h"
@@ -47,6 +48,9 @@ struct fault_setting {
     const char *name;
     std::vector<std::string> args;
 };
+void PrintTo(const fault_setting &f, std::ostream *out) {
+    *out << f.name;
+}
 
 // The installer with drive C a folder and with drive C an image of the same files, under the same
 // faults, every counted call failed once among them: the same output, status and files.
@@ -107,6 +111,7 @@ TEST_P(installer_on_image, runs_as_on_a_folder) {
         EXPECT_EQ("", after.problems()) << shown;
         if (args == std::vector<std::string>{"--write-protect"})
             EXPECT_TRUE(read_file(dir / ("c" + run + ".img")) == read_file(dir / "base.img"));
+        std::remove((dir / ("c" + run + ".img")).c_str()); // the sweep keeps one disk at a time
     }
 }
 

@@ -30,7 +30,7 @@ void make_c_image(const std::string &image, const std::string &from, int cylinde
         "set -e; root=" + quoted(source_dir()) +
         "; source \"$root/tools/dos/msdos.sh\"; source \"$root/tools/dos/disk.sh\";"
         " make_disk " +
-        quoted(image) + " 32 DRIVEC";
+        quoted(image) + " " + std::to_string(cylinders) + " DRIVEC";
     if (!from.empty())
         script += "; export MTOOLS_SKIP_CHECK=1; cd " + quoted(from) +
                   "; for f in $(ls | LC_ALL=C sort); do mcopy -s -i " + quoted(image) +
