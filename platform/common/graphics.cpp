@@ -151,9 +151,8 @@ static void put_plane_bytes(uint16_t row_start, uint16_t column, const uint8_t *
         __builtin_memcpy(&group, pixels, 4); // one load, wherever the row lies
         if (group == row_groups[c]) continue;
         row_groups[c] = group;
-        const uint8_t *eight = pixels;
-        uint32_t planes = plane_bits[0][eight[0]] | plane_bits[1][eight[1]] |
-                          plane_bits[2][eight[2]] | plane_bits[3][eight[3]];
+        uint32_t planes = plane_bits[0][pixels[0]] | plane_bits[1][pixels[1]] |
+                          plane_bits[2][pixels[2]] | plane_bits[3][pixels[3]];
         plane_row[0][c] = (uint8_t)planes;
         plane_row[1][c] = (uint8_t)(planes >> 8);
         plane_row[2][c] = (uint8_t)(planes >> 16);
