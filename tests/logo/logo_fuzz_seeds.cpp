@@ -13,13 +13,6 @@ static std::string input(int select, int a, int b, const std::string &file) {
     return in + file;
 }
 
-static std::string bytes(std::initializer_list<int> values) {
-    std::string s;
-    for (int v : values)
-        s += (char)v;
-    return s;
-}
-
 std::vector<std::string> logo_fuzz_seeds() {
     const std::string four = "\x12\x34\x56\x78";
     std::string rows_without_end = rle4_encode(600, 2, pattern_bytes(600));
@@ -48,9 +41,10 @@ std::vector<std::string> logo_fuzz_seeds() {
         // then a delta past the last row (the run after it would land on screen row 0); rows
         // without an end of bitmap repeated over two chunks; the same with its second chunk
         // failing.
-        input(0x80, 0, 0, make_logo(8, 3, bytes({8, 0x12, 0, 0, 0, 5,    0xAB, 0xCD, 0xE0, 0x5A,
-                                                 2, 0x11, 0, 2, 1, 0,    0,    0,    2,    0x34,
-                                                 0, 2,    0, 1, 6, 0x77, 0,    1}))),
+        input(0x80, 0, 0,
+              make_logo(8, 3, byte_string({8, 0x12, 0, 0, 0, 5,    0xAB, 0xCD, 0xE0, 0x5A,
+                                           2, 0x11, 0, 2, 1, 0,    0,    0,    2,    0x34,
+                                           0, 2,    0, 1, 6, 0x77, 0,    1}))),
         input(0x82, 42, 14, make_logo(0, 0, rle4_encode(32, 4, pattern_bytes(64)))), // 32 x 4
         input(0xC2, 610, 310, make_logo(0, 0, rows_without_end)),                    // 600 x 300
         input(0xC2 | 14 << 2, 610, 310, make_logo(0, 0, rows_without_end)),

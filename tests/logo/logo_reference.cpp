@@ -57,6 +57,13 @@ std::string make_logo(int32_t width, int32_t height, const std::string &pixels,
     return file + pixels;
 }
 
+std::string byte_string(std::initializer_list<int> values) {
+    std::string s;
+    for (int v : values)
+        s += (char)v;
+    return s;
+}
+
 std::string pattern_bytes(size_t count) {
     std::string bytes(count, '\0');
     for (size_t i = 0; i < count; i++)

@@ -4,6 +4,7 @@
 // (expected_logo), which stays fast for any header.
 #pragma once
 #include <array>
+#include <initializer_list>
 #include <stdint.h>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@ const logo_palette &test_palette();
 // The header (a standard BMP header for a 4-bit, uncompressed picture) and `pixels`.
 std::string make_logo(int32_t width, int32_t height, const std::string &pixels,
                       const logo_palette &palette = test_palette());
+// The bytes of the values given, each 0 to 255: a piece of a file written out by hand.
+std::string byte_string(std::initializer_list<int> values);
 // `count` bytes of pixel data with no period short of 251 bytes: byte i is (i * 7 + i / 251).
 std::string pattern_bytes(size_t count);
 void set_long(std::string &file, size_t offset, uint32_t value);

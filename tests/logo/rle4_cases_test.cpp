@@ -9,10 +9,7 @@
 namespace {
 
 std::string codes(std::initializer_list<int> values) {
-    std::string s;
-    for (int v : values)
-        s += (char)v;
-    return s;
+    return byte_string(values);
 }
 
 std::string repeated(const std::string &s, int times) {
@@ -98,9 +95,7 @@ TEST_P(rle4_same_screen, as_the_raw_file) {
 INSTANTIATE_TEST_SUITE_P(, rle4_same_screen, testing::ValuesIn(SAME_PICTURES),
                          [](const auto &info) { return std::string(info.param.name); });
 
-struct pixel {
-    int x, y, colour;
-};
+using pixel = listed_pixel;
 
 struct stream_case {
     const char *name;
@@ -244,19 +239,7 @@ TEST_P(rle4_stream, draws_what_it_says_until_it_ends) {
     logo_frame want = expected_logo(c.file, c.fail_call);
     EXPECT_EQ(want.calls, c.calls) << "the reference";
     EXPECT_EQ(frame_difference(*run.screen, want), "");
-    for (const pixel &p : c.pixels)
-        EXPECT_EQ(screen_pixel(*run.screen, p.x, p.y), p.colour)
-            << "at (" << p.x << ", " << p.y << ")";
-    if (!c.all_listed) return;
-    long others = 0;
-    for (int y = 0; y < SCREEN_H; y++)
-        for (int x = 0; x < SCREEN_W; x++) {
-            bool listed = false;
-            for (const pixel &p : c.pixels)
-                listed |= p.x == x && p.y == y;
-            if (!listed && screen_pixel(*run.screen, x, y) != 0) others++;
-        }
-    EXPECT_EQ(others, 0) << "pixels drawn beyond the listed ones";
+    EXPECT_EQ(listed_difference(*run.screen, c.pixels, c.all_listed), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(, rle4_stream, testing::ValuesIn(stream_cases()),

@@ -10,10 +10,7 @@
 namespace {
 
 std::string codes(std::initializer_list<int> values) {
-    std::string s;
-    for (int v : values)
-        s += (char)v;
-    return s;
+    return byte_string(values);
 }
 
 // Entries of bytes that the screen shows as they are, but 5 and 6, which show as black.
