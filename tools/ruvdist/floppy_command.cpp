@@ -17,6 +17,7 @@
 #include "dist_floppy.h"
 #include "floppy_writer.h"
 #include "host/host_files.h"
+#include "host/printable.h"
 #include "platform/dos.h"
 
 namespace {
@@ -30,15 +31,16 @@ std::string with_commas(unsigned long long n) {
     return text;
 }
 
-// The root directory in the manner of DOS's DIR, in directory order.
+// The root directory in the manner of DOS's DIR, in directory order; names printable.
 void list_image(const std::string &path, const floppy_image &image, int kilobytes) {
     std::printf("%s: %d KB floppy, volume %s; the root directory as DOS lists it:\n", path.c_str(),
-                kilobytes, image.label.empty() ? "(none)" : image.label.c_str());
+                kilobytes, image.label.empty() ? "(none)" : printable_name(image.label).c_str());
     unsigned long long total = 0;
     for (const floppy_entry &e : image.root) {
         size_t dot = e.dos_name.find('.');
-        std::string base = e.dos_name.substr(0, dot);
-        std::string ext = dot == std::string::npos ? "" : e.dos_name.substr(dot + 1);
+        std::string base = printable_name(e.dos_name.substr(0, dot));
+        std::string ext =
+            dot == std::string::npos ? "" : printable_name(e.dos_name.substr(dot + 1));
         std::string size = e.attrib & DOS_ATTR_DIRECTORY ? "<DIR>" : with_commas(e.size);
         std::printf("%-8s %-3s %13s %02d-%02d-%04d %2d:%02d\n", base.c_str(), ext.c_str(),
                     size.c_str(), (e.date >> 5) & 15, e.date & 31, (e.date >> 9) + 1980,
