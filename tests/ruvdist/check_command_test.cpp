@@ -413,6 +413,24 @@ const check_row ROWS[] = {
       "error: " + row_labels({"5m"}) +
           ": the run ends \"*** ERROR: Can't open infile ruvin080.com\"",
       "notice: RUVIN80.COM: the installer never opens it"}},
+    // Two characters off is near (RUVIN12.CO), three are not (RUVIN1.CO, first by name).
+    {"companion_two_characters_off",
+     {"RUVIN120.COM"},
+     [](const std::string &d) {
+         copy_file(build_dir() + "/dist/RUVIN120.COM", d + "/RUVIN12.CO");
+         copy_file(build_dir() + "/dist/RUVIN120.COM", d + "/RUVIN1.CO");
+     },
+     1,
+     {"error: QZ2O120A.SYS: its companion RUVIN120.COM is missing; the installer would stop "
+      "after rewriting CONFIG.SYS; did you mean RUVIN12.CO?",
+      "error: QZ5M120A.SYS: its companion RUVIN120.COM is missing; the installer would stop "
+      "after rewriting CONFIG.SYS; did you mean RUVIN12.CO?",
+      "error: QZ6D120A.SYS: its companion RUVIN120.COM is missing; the installer would stop "
+      "after rewriting CONFIG.SYS; did you mean RUVIN12.CO?",
+      "error: " + row_labels({"5m", "6d", "2o"}) +
+          ": the run ends \"*** ERROR: Can't open infile ruvin120.com\"",
+      "notice: RUVIN1.CO: the installer never opens it",
+      "notice: RUVIN12.CO: the installer never opens it"}},
     {"capacities_that_are_not_three_digits",
      {"QZ6D120A.SYS", "QZ2O120A.SYS"},
      [](const std::string &d) {

@@ -183,6 +183,15 @@ TEST_P(floppy_edge, check_and_floppy_agree) {
     bool said = check.err.find("error: " + dir / "dist" + ": does not fit on a floppy: ") !=
                 std::string::npos;
     EXPECT_EQ(said, !fits) << check.err;
+    if (fits) {
+        // The floppy filled up: its last file (RUVLOGO.BMP, last by name) ends in the volume's
+        // last cluster, which the image's check reads as any other.
+        run_result image = run_ruvdist({"check", "--strict", "--quiet", dir / "out.img"});
+        EXPECT_EQ(image.status, 0) << image.err;
+        EXPECT_EQ(image.err, "");
+        EXPECT_EQ(table_row(run_ruvdist({"check", dir / "out.img"}).out, "5.x and 4.x")[4],
+                  "installed");
+    }
     if (delta == 2) {
         EXPECT_NE(check.err.find(": does not fit on a floppy: BIG.DAT: 1457665 bytes, more than "
                                  "the 1457664 bytes that a 1440 KB floppy holds; no floppy that "

@@ -126,6 +126,32 @@ TEST(tool_options, unknown_ones_are_refused_as_options) {
     EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{});
 }
 
+// An option that takes a value, given last, says what it needs, and nothing runs.
+TEST(tool_options, a_value_missing_at_the_end_is_named) {
+    temp_dir dir;
+    struct {
+        std::vector<std::string> args;
+        std::string line;
+    } runs[] = {
+        {{"check", dir.path(), "--config"}, "--config needs FILE (see ruvdist check --help)"},
+        {{"floppy", dir.path(), dir / "a.img", "--size"},
+         "--size needs KB (see ruvdist floppy --help)"},
+        {{"logo", dir / "in.png", "--preview"},
+         "--preview needs SCREEN.png (see ruvdist logo --help)"},
+        {{"logo", dir / "in.png", "--background"},
+         "--background needs #RRGGBB (see ruvdist logo --help)"},
+    };
+    for (const auto &run : runs) {
+        std::vector<std::string> argv = {RUVDIST};
+        argv.insert(argv.end(), run.args.begin(), run.args.end());
+        run_result r = run_program(argv, dir.path());
+        EXPECT_EQ(r.status, 2) << run.line;
+        EXPECT_EQ(r.err, "ruvdist: " + run.line + "\n");
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{});
+}
+
 // ---- fat-image on a FAT16 volume made with mkfs.fat and filled with mtools ----
 
 std::string mtools(std::vector<std::string> args) {
