@@ -268,20 +268,37 @@ const check_row ROWS[] = {
      {},
      [](const std::string &d) { write_file(d + "/QZ6D12.SYS", "x"); },
      0,
-     {"warning: QZ6D12.SYS: base name shorter than 8 characters; the installer passes it over"}},
+     {"warning: QZ6D12.SYS: base name shorter than 8 characters; the installer passes it over "
+      "(it takes QZ, the family, three characters of capacity and one more)"}},
+    // A capacity of two digits, then the one more character: the name it was meant to be.
+    {"driver_capacity_of_two_digits",
+     {},
+     [](const std::string &d) { write_file(d + "/QZ6D80A.SYS", "x"); },
+     0,
+     {"warning: QZ6D80A.SYS: base name shorter than 8 characters; the installer passes it over "
+      "(it takes QZ, the family, three characters of capacity and one more); did you mean "
+      "QZ6D080A.SYS? The capacity is three digits, 080 for 80 MB"}},
     // The search's pattern QZ5M????.SYS matches a base of the family's four characters alone.
     {"driver_name_of_four_characters",
      {},
      [](const std::string &d) { write_file(d + "/QZ5M.SYS", "x"); },
      0,
-     {"warning: QZ5M.SYS: base name shorter than 8 characters; the installer passes it over"}},
+     {"warning: QZ5M.SYS: base name shorter than 8 characters; the installer passes it over "
+      "(it takes QZ, the family, three characters of capacity and one more)"}},
     {"unknown_family",
      {},
      [](const std::string &d) { add_driver(d, "QZ7X130A.SYS", 3); },
      0,
      {"warning: QZ7X130A.SYS: family 7x is none that the installer looks for (5m, 6d, 2o); no "
-      "DOS version takes it",
+      "DOS version takes it; did you mean QZ5M130A.SYS, QZ6D130A.SYS or QZ2O130A.SYS?",
       "notice: RUVIN130.COM: a companion that no driver the installer takes needs"}},
+    // The families nearest to the one written come first: 6d and 2o for 6o.
+    {"unknown_family_near_one",
+     {},
+     [](const std::string &d) { write_file(d + "/QZ6O120A.SYS", "x"); },
+     0,
+     {"warning: QZ6O120A.SYS: family 6o is none that the installer looks for (5m, 6d, 2o); no "
+      "DOS version takes it; did you mean QZ6D120A.SYS, QZ2O120A.SYS or QZ5M120A.SYS?"}},
     {"hidden_driver",
      {},
      [](const std::string &d) {
@@ -460,6 +477,73 @@ TEST_P(check_findings, are_one_line_each_with_the_status) {
 
 INSTANTIATE_TEST_SUITE_P(, check_findings, testing::ValuesIn(ROWS),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A driver the installer passes over, and no other: every DOS version's run ends without a driver.
+// That is an error of check's, and floppy writes no such floppy unless --force.
+TEST(check, a_distribution_that_installs_nowhere_is_an_error) {
+    temp_dir dir;
+    std::string dist = dir / "dist";
+    sample_dist(dist, {"QZ5M120A.SYS", "QZ6D120A.SYS", "QZ2O120A.SYS", "RUVIN120.COM"});
+    write_file(dist + "/QZ5M80A.SYS", driver_bytes(3000, 1));
+    copy_file(build_dir() + "/dist/RUVIN120.COM", dist + "/RUVIN080.COM");
+    std::string nowhere = "error: " + dist +
+                          ": no DOS version installs from it: the installer takes none of its "
+                          "files for a driver, so every run ends \"Can't find the driver: "
+                          "qz5m????.sys !\" or the like";
+    std::vector<std::string> lines = {
+        nowhere,
+        "warning: QZ5M80A.SYS: base name shorter than 8 characters; the installer passes it over "
+        "(it takes QZ, the family, three characters of capacity and one more); did you mean "
+        "QZ5M080A.SYS? The capacity is three digits, 080 for 80 MB"};
+    for (std::string family : {"5m", "6d", "2o"})
+        lines.push_back("warning: QZ" + upper(family) + "????.SYS: no driver of family " + family +
+                        "; under " + row_labels({family}) +
+                        " the run ends \"Can't find the driver: qz" + family + "????.sys !\"");
+    lines.push_back("notice: RUVIN080.COM: a companion that no driver the installer takes needs");
+    run_result check = run_ruvdist({"check", dist});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_EQ(lines_of(check.err), lines);
+    for (const dos_version_row &row : DOS_ROWS)
+        EXPECT_EQ(table_row(check.out, row.label)[1], "-") << row.label;
+
+    run_result floppy = run_ruvdist({"floppy", dist, dir / "out.img"});
+    EXPECT_EQ(floppy.status, 1);
+    EXPECT_EQ(lines_of(floppy.err).back(), "ruvdist: " + dir / "out.img" +
+                                               " not written: no DOS version installs from it "
+                                               "(--force writes it all the same)");
+    EXPECT_FALSE(file_exists(dir / "out.img"));
+    // --force writes it; --strict still refuses its warnings.
+    run_result strict = run_ruvdist({"floppy", "--force", "--strict", dist, dir / "out.img"});
+    EXPECT_EQ(strict.status, 1);
+    EXPECT_EQ(lines_of(strict.err).back(), "ruvdist: " + dir / "out.img" +
+                                               " not written: the distribution has warnings "
+                                               "(--strict)");
+    EXPECT_FALSE(file_exists(dir / "out.img"));
+    run_result forced = run_ruvdist({"floppy", dist, dir / "out.img", "--force"});
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(lines_of(forced.err), lines);
+    run_result image = run_ruvdist({"check", "--quiet", dir / "out.img"});
+    EXPECT_EQ(image.status, 1);
+    EXPECT_EQ(lines_of(image.err).front(),
+              "error: " + dir / "out.img" + nowhere.substr(nowhere.find(": no DOS")));
+}
+
+// floppy --strict refuses warnings as check --strict does; notices never count.
+TEST(floppy, strict_refuses_warnings_as_check_does) {
+    temp_dir dir;
+    sample_dist(dir / "dist", {"RUVLOGO.BMP"});
+    write_file(dir / "dist/README.TXT", "x");
+    run_result strict = run_ruvdist({"floppy", "--strict", dir / "dist", dir / "out.img"});
+    EXPECT_EQ(strict.status, 1);
+    EXPECT_EQ(lines_of(strict.err).back(),
+              "ruvdist: " + dir / "out.img" +
+                  " not written: the distribution has warnings (--strict)");
+    EXPECT_FALSE(file_exists(dir / "out.img"));
+    write_file(dir / "dist/RUVLOGO.BMP", read_file(build_dir() + "/dist/RUVLOGO.BMP"));
+    run_result notices = run_ruvdist({"floppy", "--strict", dir / "dist", dir / "out.img"});
+    EXPECT_EQ(notices.status, 0) << notices.err;
+    EXPECT_EQ(notices.err, "notice: README.TXT: the installer never opens it\n");
+}
 
 TEST(check, a_missing_companion_shows_in_the_row_of_the_run) {
     temp_dir dir;

@@ -28,9 +28,10 @@ bool has_error(const std::vector<finding> &findings) {
     return false;
 }
 
-bool refused(const std::vector<finding> &findings, bool strict) {
+bool refused(const std::vector<finding> &findings, bool strict, bool forced) {
     for (const finding &f : findings)
-        if (f.kind == finding_kind::error || (strict && f.kind == finding_kind::warning))
+        if ((f.kind == finding_kind::error && !(forced && f.forcible)) ||
+            (strict && f.kind == finding_kind::warning))
             return true;
     return false;
 }

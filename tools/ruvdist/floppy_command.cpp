@@ -82,11 +82,15 @@ const command_spec FLOPPY = {
     "inside it and on files that do not fit; then writes the FAT12 floppy image OUT.img (volume\n"
     "RUVDISK, the files in the order of their names, read-only, hidden and system as the PC model\n"
     "reads them) whole or not at all, and lists its root directory as DOS does.",
-    {{"--size", "KB", "the floppy: 360, 720, 1200 or 1440 (the default)"}},
+    {{"--size", "KB", "the floppy: 360, 720, 1200 or 1440 (the default)"},
+     {"--strict", nullptr, "warnings refuse the distribution too"},
+     {"--force", nullptr, "write it even when no DOS version installs from it (its only error)"}},
     "  0  written\n"
-    "  1  refused: errors in the distribution, files that do not fit, an output inside DIST\n"
-    "  2  a bad command line, a folder that cannot be read, or an output that cannot be written\n"
-    "     (the image there before stays as it was)"};
+    "  1  refused, nothing written: errors in the distribution (with --strict, warnings too), no\n"
+    "     DOS version that installs from it (unless --force), files that do not fit, an output\n"
+    "     inside DIST\n"
+    "  2  a bad command line, a folder that is missing or cannot be read, or an output that\n"
+    "     cannot be written (the image there before stays as it was)"};
 
 } // namespace
 
@@ -132,9 +136,13 @@ int floppy_command(const std::vector<std::string> &args) {
     const floppy_format &format = *floppy_format_of(kilobytes);
     std::vector<finding> findings = check_distribution(dist);
     print_findings(findings, stderr, quiet_output);
-    if (has_error(findings)) {
-        std::fprintf(stderr, "ruvdist: %s not written: the distribution has errors\n",
-                     shown_out.c_str());
+    bool strict = line.has("--strict"), force = line.has("--force");
+    if (refused(findings, strict, force)) {
+        const char *why = refused(findings, false, true) ? "the distribution has errors"
+                          : !force && refused(findings, false, false)
+                              ? "no DOS version installs from it (--force writes it all the same)"
+                              : "the distribution has warnings (--strict)";
+        std::fprintf(stderr, "ruvdist: %s not written: %s\n", shown_out.c_str(), why);
         return 1;
     }
     std::vector<floppy_file> files;
