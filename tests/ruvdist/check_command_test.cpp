@@ -117,8 +117,9 @@ std::string json_text(const std::string &text) {
     return "\"" + text + "\"";
 }
 
-// --json: one document with the rows (each kernel's run in a list), the findings and the status,
-// in the shape the README gives; names in it printable as in the text.
+// --json: one document with its format and the tool's version, the kernels asked for, the rows
+// (each kernel's run in a list), the findings and the status, in the shape the README gives;
+// names in it printable as in the text.
 TEST(check, json_gives_rows_runs_and_findings) {
     temp_dir dir;
     sample_dist(dir / "dist", {"RUVLOGO.BMP"});
@@ -141,10 +142,14 @@ TEST(check, json_gives_rows_runs_and_findings) {
                 "\"status\": " +
                 (none ? "1" : "0") + ", \"result\": " + json_text(row[4]) + "}]}";
     }
+    std::string tool = lines_of(run_ruvdist({"--version"}).out).front();
     EXPECT_EQ(
         r.out,
-        "{\n  \"distribution\": " + json_text(dir / "dist") +
-            ",\n  \"form\": \"folder\",\n  \"rows\": [" + rows +
+        "{\n  \"format\": 1,\n  \"tool\": " + json_text(tool) +
+            ",\n  \"distribution\": " + json_text(dir / "dist") +
+            ",\n  \"form\": \"folder\",\n  \"kernels\": [\n    {\"kernel\": \"model\", "
+            "\"title\": \"the PC model\", \"ran\": true, \"reason\": null}\n  ],\n  \"rows\": [" +
+            rows +
             "\n  ],\n  \"config_sys_after\": {\"dos_version\": " + json_text(first_installed) +
             ", \"lines\": [\"install=c:\\\\dos\\\\share.exe\", \"FILES=30\", "
             "\"REM \\\"X\\\"\", \"device=c:\\\\ruv\\\\qz5m120A.sys\"]},\n  \"findings\": [\n"
@@ -200,6 +205,21 @@ const check_row ROWS[] = {
      nullptr,
      1,
      {"error: INSTALL.COM: missing; the distribution has no installer"}},
+    // What COMMAND.COM does with them, measured on MS-DOS 4.00 and FreeDOS.
+    {"installer_hidden",
+     {},
+     [](const std::string &d) { chmod((d + "/INSTALL.COM").c_str(), 01755); },
+     1,
+     {"error: INSTALL.COM: hidden: MS-DOS 4.00 runs it, though its DIR does not list it, but "
+      "FreeDOS's COMMAND.COM does not find it (\"Bad command or filename\"); clear its hidden "
+      "attribute"}},
+    {"installer_system",
+     {},
+     [](const std::string &d) { chmod((d + "/INSTALL.COM").c_str(), 03755); },
+     1,
+     {"error: INSTALL.COM: a system file: the COMMAND.COM of neither MS-DOS 4.00 nor FreeDOS runs "
+      "it (\"Bad command or file name\"), so the distribution has no installer that DOS runs; "
+      "clear its system attribute"}},
     {"driver_without_companion",
      {"QZ5M120A.SYS"},
      [](const std::string &d) { add_driver(d, "QZ5M200A.SYS", 1, false); },

@@ -16,6 +16,11 @@ unfinished() {
     say "$@"
     exit 3
 }
+# DOS did not run the program: COMMAND.COM found none to run.
+not_run() {
+    say "$@"
+    exit 5
+}
 
 # The comment at the top of the runner, from its second line to the first line that is none.
 usage() {

@@ -86,6 +86,7 @@ std::string what_is(const std::string &host_path) {
 std::vector<std::string> differences(const model_outcome &model, const dos_outcome &dos,
                                      const std::string &on) {
     std::vector<std::string> found;
+    if (!dos.started) return {"on " + on + " INSTALL.COM did not run: " + dos.problem};
     if (!dos.problem.empty()) return {"on " + on + " the run did not finish: " + dos.problem};
     if (dos.status != model.status)
         found.push_back("on " + on + " the exit status is " + std::to_string(dos.status) +
@@ -204,18 +205,41 @@ std::string image_for_dos(const distribution &dist, const scratch_dir &scratch,
     return "";
 }
 
+// The kernels asked for, and why one does not run: a warning for a kernel that cannot run here
+// (what is missing, and where it was looked for); none runs without an INSTALL.COM that DOS runs,
+// which is an error of the distribution's already. Gives those that run.
+std::vector<dos_kernel> kernels_to_run(const std::vector<dos_kernel> &kernels,
+                                       const distribution &dist, check_report &report) {
+    std::vector<dos_kernel> here;
+    bool installer = installer_runs_on_dos(dist);
+    for (const dos_kernel &kernel : kernels) {
+        std::string reason = kernel.missing;
+        if (!reason.empty())
+            report.findings.push_back(
+                {finding_kind::warning, kernel.title, "--dos runs nothing on it: " + reason});
+        else if (!installer)
+            reason = "the distribution has no INSTALL.COM that DOS runs";
+        report.kernels.push_back({kernel.name, kernel.title, reason.empty(), reason});
+        if (reason.empty()) here.push_back(kernel);
+    }
+    return here;
+}
+
 // The runs on DOS, beside the model's: each row's result, and every difference as a finding.
 void run_dos_beside(const check_options &options, const std::vector<dos_kernel> &kernels,
                     const distribution &dist, const std::vector<model_outcome> &runs,
                     check_report &report,
                     std::vector<std::pair<std::string, std::string>> &dos_findings) {
     const auto &versions = DOS_ROWS;
+    if (kernels.empty()) return;
     scratch_dir scratch("ruvdist-check");
     std::string image;
     std::string problem = image_for_dos(dist, scratch, image);
     if (!problem.empty()) {
         report.findings.push_back({finding_kind::error, printable_name(options.dist),
                                    "no floppy image to run on DOS: " + problem});
+        for (kernel_asked &k : report.kernels)
+            if (k.kernel != "model") k.ran = false, k.reason = "no floppy image: " + problem;
         return;
     }
     // Every row on every kernel at once: request k * rows + i is row i on kernel k.
@@ -228,9 +252,11 @@ void run_dos_beside(const check_options &options, const std::vector<dos_kernel> 
     for (size_t k = 0; k < kernels.size(); k++)
         for (size_t i = 0; i < (size_t)DOS_ROW_COUNT; i++) {
             const dos_outcome &d = dos_runs[k * DOS_ROW_COUNT + i];
+            std::string result = !d.started           ? "not run by DOS"
+                                 : !d.problem.empty() ? "did not finish"
+                                                      : ending_of(d.status, d.out);
             report.rows[i].runs.push_back(
-                {kernels[k].name, kernels[k].title, d.problem.empty() ? d.status : -1,
-                 d.problem.empty() ? ending_of(d.status, d.out) : "did not finish"});
+                {kernels[k].name, kernels[k].title, d.problem.empty() ? d.status : -1, result});
             for (const std::string &text : differences(runs[i], d, kernels[k].title))
                 dos_findings.push_back({versions[i].label, text});
         }
@@ -258,9 +284,17 @@ int check_command(const std::vector<std::string> &args) {
     }
     std::vector<dos_kernel> kernels;
     if (options.dos) {
+        std::string problem;
+        kernels = dos_kernels(problem);
         std::vector<std::string> missing;
-        kernels = dos_kernels_here(missing);
-        if (kernels.empty()) {
+        if (!problem.empty()) missing.push_back(problem);
+        bool any = false;
+        for (const dos_kernel &kernel : kernels) {
+            any = any || kernel.missing.empty();
+            if (std::find(missing.begin(), missing.end(), kernel.missing) == missing.end())
+                missing.push_back(kernel.missing); // QEMU missing is one line for both
+        }
+        if (!any) {
             std::string all;
             for (const std::string &line : missing)
                 all += (all.empty() ? "" : "; ") + line;
@@ -286,6 +320,7 @@ int check_command(const std::vector<std::string> &args) {
     check_report report;
     report.source = options.dist;
     report.image = dist.image;
+    report.kernels.push_back({"model", "the PC model", true, ""});
     report.config_given = options.config_sys.has_value();
     std::vector<std::pair<std::string, std::string>> endings, dos_findings;
     for (size_t i = 0; i < runs.size(); i++) {
@@ -299,7 +334,9 @@ int check_command(const std::vector<std::string> &args) {
     if (options.config_sys) note_config_after(runs, report);
 
     report.findings = check_distribution(dist);
-    if (options.dos) run_dos_beside(options, kernels, dist, runs, report, dos_findings);
+    if (options.dos)
+        run_dos_beside(options, kernels_to_run(kernels, dist, report), dist, runs, report,
+                       dos_findings);
     add_by_rows(report.findings, endings);
     add_by_rows(report.findings, dos_findings);
     sort_by_kind(report.findings);

@@ -179,12 +179,25 @@ struct check_state {
     }
 };
 
+// What COMMAND.COM does with an INSTALL.COM that is hidden or a system file, as MS-DOS 4.00's and
+// FreeDOS's do when the user types INSTALL on the floppy's drive.
+const char SYSTEM_INSTALLER[] =
+    "a system file: the COMMAND.COM of neither MS-DOS 4.00 nor FreeDOS runs it (\"Bad command or "
+    "file name\"), so the distribution has no installer that DOS runs; clear its system "
+    "attribute";
+const char HIDDEN_INSTALLER[] =
+    "hidden: MS-DOS 4.00 runs it, though its DIR does not list it, but FreeDOS's COMMAND.COM does "
+    "not find it (\"Bad command or filename\"); clear its hidden attribute";
+
 void check_installer(check_state &c) {
     const dist_file *installer = find_file(c.dist, "INSTALL.COM");
     if (!installer || installer->directory) {
         c.add(finding_kind::error, "INSTALL.COM", "missing; the distribution has no installer");
         return;
     }
+    if (installer->system || installer->hidden)
+        c.add(finding_kind::error, "INSTALL.COM",
+              installer->system ? SYSTEM_INSTALLER : HIDDEN_INSTALLER);
     std::string problem = installer_identity_problem(read_bytes(installer->host_path));
     if (!problem.empty()) c.add(finding_kind::error, "INSTALL.COM", problem);
 }
@@ -361,6 +374,11 @@ void check_fit(check_state &c) {
 }
 
 } // namespace
+
+bool installer_runs_on_dos(const distribution &dist) {
+    const dist_file *installer = find_file(dist, "INSTALL.COM");
+    return installer && !installer->directory && !installer->system;
+}
 
 std::vector<finding> check_distribution(const distribution &dist) {
     check_state c(dist);
