@@ -71,9 +71,14 @@ std::string read_regular_file(const std::string &path, uint64_t limit, std::stri
     return problem;
 }
 
-std::string make_scratch_folder(const std::string &tag, std::string &path) {
+// TMPDIR, or /tmp without it.
+static std::string tmpdir_base() {
     const char *tmpdir = std::getenv("TMPDIR");
-    std::string base = tmpdir && *tmpdir ? tmpdir : "/tmp";
+    return tmpdir && *tmpdir ? tmpdir : "/tmp";
+}
+
+std::string make_scratch_folder(const std::string &tag, std::string &path) {
+    std::string base = tmpdir_base();
     std::string pattern = base + "/" + tag + "-XXXXXX";
     signals_held held; // made and listed together
     if (!mkdtemp(pattern.data()))
@@ -83,23 +88,34 @@ std::string make_scratch_folder(const std::string &tag, std::string &path) {
     return "";
 }
 
-std::string scratch_room_problem(const std::string &folder, uint64_t bytes) {
+// The room of the file system that `folder` is on, said of `place`.
+static std::string room_problem(const std::string &folder, const std::string &place,
+                                uint64_t bytes) {
     enum : uint64_t { SPARE_BYTES = 128 * 1024, SPARE_FILES = 64 };
     struct statvfs fs;
     if (statvfs(folder.c_str(), &fs) != 0) return "";
     uint64_t room = (uint64_t)fs.f_bavail * fs.f_frsize;
-    std::string place = printable_name(folder.substr(0, folder.find_last_of('/')));
+    std::string shown = printable_name(place);
     auto kb = [](uint64_t n) { return std::to_string(n / 1024) + " KB"; };
     if (room < bytes + SPARE_BYTES)
-        return place + ": " + kb(room) + " free, " +
+        return shown + ": " + kb(room) + " free, " +
                (bytes ? "the runs need about " + kb(bytes + SPARE_BYTES)
                       : "less than the " + kb(SPARE_BYTES) + " that the runs keep free") +
                " (TMPDIR names another place)";
     // A file system that counts its files (tmpfs, ext4) may run out of them first.
     if (fs.f_files != 0 && fs.f_favail < SPARE_FILES)
-        return place + ": room for " + std::to_string(fs.f_favail) +
+        return shown + ": room for " + std::to_string(fs.f_favail) +
                " more files only (TMPDIR names another place)";
     return "";
+}
+
+std::string scratch_room_problem(const std::string &folder, uint64_t bytes) {
+    return room_problem(folder, folder.substr(0, folder.find_last_of('/')), bytes);
+}
+
+std::string tmpdir_room_problem(uint64_t bytes) {
+    std::string base = tmpdir_base();
+    return room_problem(base, base, bytes);
 }
 
 namespace {

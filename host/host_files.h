@@ -26,6 +26,9 @@ std::string make_scratch_folder(const std::string &tag, std::string &path);
 // says how little it has ("/tmp/x: 60 KB free, ..."): a scratch folder that fills up would make
 // the runs in it fail for want of room.
 std::string scratch_room_problem(const std::string &folder, uint64_t bytes);
+// The same for TMPDIR (/tmp without it) itself, before anything is put there: the free space as
+// the user sees it.
+std::string tmpdir_room_problem(uint64_t bytes);
 // Replaces the file `path` with `bytes`, whole or not at all: they are written under a temporary
 // name in the same folder, flushed to the disk, and only then renamed over `path`, so that a
 // failed write (a full disk, say) or a signal leaves the old file as it was and no temporary

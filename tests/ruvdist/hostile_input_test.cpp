@@ -492,11 +492,17 @@ const full_disk_case FULL_DISKS[] = {
          return std::vector<std::string>{RUVDIST_PROGRAM, "check", dir / "dist"};
      },
      "ruvdist: {disk}: 300 KB free, the runs need about ", ""},
+    // The free space as it was before the image's files went there: the disk is empty.
+    {"check_of_an_image_in_a_small_tmpdir", 400, false, "disk",
+     [](const std::string &, const temp_dir &dir) {
+         return std::vector<std::string>{RUVDIST_PROGRAM, "check", dir / "dist.img"};
+     },
+     "ruvdist: {disk}: 400 KB free, the runs need about ", ""},
     {"check_of_an_image_in_a_full_tmpdir", 300, true, "disk",
      [](const std::string &, const temp_dir &dir) {
          return std::vector<std::string>{RUVDIST_PROGRAM, "check", dir / "dist.img"};
      },
-     "ruvdist: {disk}/ruvdist-image-", ""},
+     "ruvdist: {disk}: 0 KB free, the runs need about ", ""},
     {"install_sim_from_an_image_in_a_full_tmpdir", 300, true, "disk",
      [](const std::string &, const temp_dir &dir) {
          return std::vector<std::string>{sim_program(), "--dist", dir / "dist.img", "--drive-c",

@@ -302,8 +302,20 @@ int check_command(const std::vector<std::string> &args) {
         }
     }
     distribution dist;
-    problem = load_distribution(options.dist, dist);
+    problem = read_distribution(options.dist, dist);
     if (!problem.empty()) return usage_error(printable_name(options.dist) + ": " + problem);
+    // The room that the check takes under TMPDIR, looked for before anything is put there: an
+    // image's files for the model, then the model's runs, then the runs on DOS.
+    size_t kernels_here = 0;
+    for (const dos_kernel &kernel : kernels)
+        kernels_here += kernel.missing.empty();
+    uint64_t files = files_bytes(dist);
+    uint64_t model =
+        DOS_ROW_COUNT * model_run_room(files, options.config_sys ? options.config_sys->size() : 0);
+    uint64_t dos = kernels_here ? dos_runs_room(kernels_here * DOS_ROW_COUNT) : 0;
+    std::string room = tmpdir_room_problem((dist.image ? files : 0) + std::max(model, dos));
+    if (!room.empty()) throw machine_failure(room);
+    place_for_model(dist);
 
     const auto &versions = DOS_ROWS;
     std::vector<model_request> requests;

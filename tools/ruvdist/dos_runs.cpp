@@ -86,6 +86,10 @@ std::vector<dos_kernel> dos_kernels(std::string &problem) {
     return kernels;
 }
 
+uint64_t dos_runs_room(size_t runs) {
+    return FLOPPY_IMAGE_LIMIT + runs * DOS_RUN_ROOM;
+}
+
 std::vector<dos_outcome> run_on_dos(const std::vector<dos_request> &requests) {
     std::vector<std::optional<std::string>> configs;
     for (const dos_request &r : requests)

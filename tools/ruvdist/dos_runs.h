@@ -36,3 +36,5 @@ struct dos_outcome {
 };
 
 std::vector<dos_outcome> run_on_dos(const std::vector<dos_request> &requests);
+// What `runs` runs on DOS take under TMPDIR, with the floppy image that they start from.
+uint64_t dos_runs_room(size_t runs);
