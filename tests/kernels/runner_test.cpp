@@ -563,6 +563,42 @@ TEST_P(runner_on_a_full_disk, says_so_in_one_line_and_leaves_nothing) {
 INSTANTIATE_TEST_SUITE_P(, runner_on_a_full_disk, testing::Values("msdos", "dosbox"),
                          [](const auto &info) { return info.param; });
 
+struct failing_tool_case {
+    std::string name; // the runner's, which gives the label
+    std::string tool; // the command of the machine that fails for it
+};
+
+class runner_unforeseen_failure : public testing::TestWithParam<failing_tool_case> {};
+
+// A command of the machine that fails where the runner does not expect it (here a stand-in of
+// the test's own, first on PATH, that exits 9) ends the runner with one line and status 2, never
+// with the command's own status.
+TEST_P(runner_unforeseen_failure, gives_status_2_in_one_line) {
+    const failing_tool_case &c = GetParam();
+    temp_dir dir;
+    make_dir(dir / "c");
+    make_dir(dir / "bin");
+    write_file(dir / ("bin/" + c.tool), "#!/bin/sh\nexit 9\n");
+    chmod((dir / ("bin/" + c.tool)).c_str(), 0755);
+    const char *path = std::getenv("PATH");
+    run_result r =
+        run_program(std::vector<std::string>{"env", "PATH=" + dir / "bin" + ":" +
+                                                        (path ? path : "/usr/bin:/bin")} +
+                        runner(c.name) +
+                        std::vector<std::string>{"--drive-c", dir / "c", "--dist",
+                                                 build_dir() + "/ruvdisk.img"},
+                    dir.path());
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_EQ(lines_of(r.err).size(), 1u) << r.err;
+    EXPECT_NE(r.err.find(" failed (status 9)\n"), std::string::npos) << r.err;
+    EXPECT_EQ(list_dir(dir / "c"), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(, runner_unforeseen_failure,
+                         testing::Values(failing_tool_case{"msdos", "du"},
+                                         failing_tool_case{"dosbox", "sed"}),
+                         [](const auto &info) { return info.param.name + "_" + info.param.tool; });
+
 // ---- A program that DOS does not run ----
 
 struct not_run_case {
