@@ -147,15 +147,17 @@ const command_spec CHECK = {
     "whatever its name), each on a fresh drive C, and prints what each run installed; then\n"
     "what is wrong with the distribution, one line each: error, warning or notice.",
     {{"--dos", nullptr,
-      "the distribution's own INSTALL.COM on FreeDOS as well, and every "
-      "difference"},
+      "also the distribution's own INSTALL.COM on MS-DOS 4.00 and FreeDOS under QEMU (each "
+      "kernel whose boot floppy is there; one that is not is a warning), and every difference "
+      "from the model an error"},
      {"--config", "FILE", "this CONFIG.SYS on every drive C; what the first run made of it"},
      {"--strict", nullptr, "warnings refuse the distribution too"},
-     {"--json", nullptr, "the report as one JSON document on standard output"}},
+     {"--json", nullptr, "the report as one JSON document on standard output (see the README)"}},
     "  0  no error (with --strict, no warning either)\n"
-    "  1  errors (with --strict, warnings too)\n"
-    "  2  a bad command line, a distribution that cannot be read, or a failure of the machine\n"
-    "     (a scratch folder that cannot be made or filled, a runner that fails)"};
+    "  1  errors (with --strict, warnings too): among them no DOS version that installs from it\n"
+    "  2  a bad command line, a distribution or --config file that is missing or cannot be read,\n"
+    "     or a failure of the machine (a TMPDIR without room for the runs, a runner that fails,\n"
+    "     no DOS kernel at all for --dos)"};
 
 struct check_options {
     std::string dist;

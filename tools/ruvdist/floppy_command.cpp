@@ -131,18 +131,23 @@ const command_spec FLOPPY = {
     "Checks the distribution folder DIST as check does and refuses it on errors, on a folder\n"
     "inside it and on files that do not fit; then writes the FAT12 floppy image OUT.img (volume\n"
     "RUVDISK, the files in the order of their names, read-only, hidden and system as the PC model\n"
-    "reads them) whole or not at all, and lists its root directory as DOS does.",
+    "reads them) whole or not at all, and lists its root directory as DOS does. The same files\n"
+    "and date give the same image, byte for byte. OUT.img given through a symbolic link: the\n"
+    "link is kept, and the file it names replaced.",
     {{"--size", "KB", "the floppy: 360, 720, 1200 or 1440 (the default)"},
      {"--strict", nullptr, "warnings refuse the distribution too"},
      {"--force", nullptr, "write it even when no DOS version installs from it (its only error)"},
-     {"--date", "YYYY-MM-DD[THH:MM[:SS]]",
-      "every file's date and time on the floppy (else SOURCE_DATE_EPOCH, else its own)"}},
+     {"--date", "DATE",
+      "every file's date and time on the floppy, YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS] as DOS "
+      "shows it; without it SOURCE_DATE_EPOCH (seconds since 1970, in UTC) when set, else each "
+      "file's own time"}},
     "  0  written\n"
     "  1  refused, nothing written: errors in the distribution (with --strict, warnings too), no\n"
     "     DOS version that installs from it (unless --force), files that do not fit, an output\n"
     "     inside DIST\n"
     "  2  a bad command line, a folder that is missing or cannot be read, or an output that\n"
-    "     cannot be written (the image there before stays as it was)"};
+    "     may not or cannot be written (a device, a FIFO, a full disk: the image there before\n"
+    "     stays as it was)"};
 
 } // namespace
 
