@@ -262,6 +262,34 @@ TEST(tool_options, unknown_ones_are_refused_as_options) {
     EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{});
 }
 
+// An argument more than a command takes is refused in one line with status 2, and nothing runs.
+TEST(tool_options, extra_arguments_are_refused) {
+    temp_dir dir;
+    struct {
+        std::vector<std::string> argv;
+        std::string line;
+    } runs[] = {
+        {{RUVDIST, "--version", "extra"},
+         "ruvdist: --version takes no other argument: 'extra' (see ruvdist --help)"},
+        {{RUVDIST, "--help", "extra"},
+         "ruvdist: --help takes no other argument: 'extra' (see ruvdist --help)"},
+        {{RUVDIST, "help", "floppy", "extra"},
+         "ruvdist: help takes one command: ruvdist help COMMAND"},
+        {{RUVDIST, "floppy", dir / "a", dir / "b.img", "extra"},
+         "ruvdist: floppy needs a folder and an image: ruvdist floppy DIST OUT.img [--size KB] "
+         "[--strict] [--force] [--date DATE] (see ruvdist floppy --help)"},
+        {{source_dir() + "/tools/dosbox-run", "extra"},
+         "dosbox-run: unknown option: extra (see --help)"},
+    };
+    for (const auto &run : runs) {
+        run_result r = run_program(run.argv, dir.path());
+        EXPECT_EQ(r.status, 2) << run.line;
+        EXPECT_EQ(r.err, run.line + "\n");
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{});
+}
+
 // An option that takes a value, given last, says what it needs, and nothing runs.
 TEST(tool_options, a_value_missing_at_the_end_is_named) {
     temp_dir dir;
