@@ -13,8 +13,16 @@
 
 namespace {
 
-// The runner of this source tree, which knows where each kernel's boot floppy is.
-const std::string DOS_RUN = std::string(RUVDIST_SOURCE_DIR) + "/tools/dos-run";
+// The runner beside this program, which knows where each kernel's boot floppy is: P/bin/dos-run
+// when installed under P, and in the build folder the build's link to tools/dos-run.
+std::string runner_beside_this_program() {
+    char path[4096];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return "dos-run";
+    std::string self(path, (size_t)n);
+    return self.substr(0, self.rfind('/') + 1) + "dos-run";
+}
+const std::string DOS_RUN = runner_beside_this_program();
 // The runner's exit statuses for a run that did not end within its time limit, and for a
 // program that DOS did not run (none where COMMAND.COM looks, or one it does not run).
 enum : int { RUNNER_UNFINISHED = 3, RUNNER_NOT_RUN = 5 };
@@ -71,8 +79,12 @@ std::string kernel_missing(const dos_kernel &kernel) {
 
 std::vector<dos_kernel> dos_kernels(std::string &problem) {
     std::string out, err;
+    if (access(DOS_RUN.c_str(), X_OK) != 0) {
+        problem = "dos-run is missing: looked for " + printable_name(DOS_RUN);
+        return {};
+    }
     if (ask_dos_run({"--kernels"}, out, err) != 0) {
-        problem = "cannot run " + DOS_RUN;
+        problem = "cannot run " + printable_name(DOS_RUN);
         return {};
     }
     std::vector<dos_kernel> kernels;
