@@ -234,9 +234,10 @@ TEST(tool_version, names_the_installer_by_size_and_digest) {
     }
 }
 
-// An option that a command does not know is refused as an option, a short one too, before
-// anything runs; after "--", a name that begins with a dash is a name.
-TEST(tool_options, unknown_ones_are_refused_as_options) {
+// A bad command line is one line with status 2 before anything runs: an option that a command
+// does not know (a short one too; after "--", a name that begins with a dash is a name), an
+// argument more than it takes, an option's value missing at the end.
+TEST(tool_options, bad_command_lines_are_refused_in_one_line) {
     temp_dir dir;
     struct {
         std::vector<std::string> argv;
@@ -252,23 +253,6 @@ TEST(tool_options, unknown_ones_are_refused_as_options) {
         {{sim_program(), "-x", "--drive-c", dir.path()},
          "install-sim: unknown option '-x' (see --help)"},
         {{RUVDIST, "check", "--", "-x"}, "ruvdist: -x: no such folder or floppy image"},
-    };
-    for (const auto &run : runs) {
-        run_result r = run_program(run.argv, dir.path());
-        EXPECT_EQ(r.status, 2) << run.line;
-        EXPECT_EQ(r.err, run.line + "\n");
-        EXPECT_EQ(r.out, "");
-    }
-    EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{});
-}
-
-// An argument more than a command takes is refused in one line with status 2, and nothing runs.
-TEST(tool_options, extra_arguments_are_refused) {
-    temp_dir dir;
-    struct {
-        std::vector<std::string> argv;
-        std::string line;
-    } runs[] = {
         {{RUVDIST, "--version", "extra"},
          "ruvdist: --version takes no other argument: 'extra' (see ruvdist --help)"},
         {{RUVDIST, "--help", "extra"},
@@ -280,37 +264,19 @@ TEST(tool_options, extra_arguments_are_refused) {
          "[--strict] [--force] [--date DATE] (see ruvdist floppy --help)"},
         {{source_dir() + "/tools/dosbox-run", "extra"},
          "dosbox-run: unknown option: extra (see --help)"},
+        {{RUVDIST, "check", dir.path(), "--config"},
+         "ruvdist: --config needs FILE (see ruvdist check --help)"},
+        {{RUVDIST, "floppy", dir.path(), dir / "a.img", "--size"},
+         "ruvdist: --size needs KB (see ruvdist floppy --help)"},
+        {{RUVDIST, "logo", dir / "in.png", "--preview"},
+         "ruvdist: --preview needs SCREEN.png (see ruvdist logo --help)"},
+        {{RUVDIST, "logo", dir / "in.png", "--background"},
+         "ruvdist: --background needs #RRGGBB (see ruvdist logo --help)"},
     };
     for (const auto &run : runs) {
         run_result r = run_program(run.argv, dir.path());
         EXPECT_EQ(r.status, 2) << run.line;
         EXPECT_EQ(r.err, run.line + "\n");
-        EXPECT_EQ(r.out, "");
-    }
-    EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{});
-}
-
-// An option that takes a value, given last, says what it needs, and nothing runs.
-TEST(tool_options, a_value_missing_at_the_end_is_named) {
-    temp_dir dir;
-    struct {
-        std::vector<std::string> args;
-        std::string line;
-    } runs[] = {
-        {{"check", dir.path(), "--config"}, "--config needs FILE (see ruvdist check --help)"},
-        {{"floppy", dir.path(), dir / "a.img", "--size"},
-         "--size needs KB (see ruvdist floppy --help)"},
-        {{"logo", dir / "in.png", "--preview"},
-         "--preview needs SCREEN.png (see ruvdist logo --help)"},
-        {{"logo", dir / "in.png", "--background"},
-         "--background needs #RRGGBB (see ruvdist logo --help)"},
-    };
-    for (const auto &run : runs) {
-        std::vector<std::string> argv = {RUVDIST};
-        argv.insert(argv.end(), run.args.begin(), run.args.end());
-        run_result r = run_program(argv, dir.path());
-        EXPECT_EQ(r.status, 2) << run.line;
-        EXPECT_EQ(r.err, "ruvdist: " + run.line + "\n");
         EXPECT_EQ(r.out, "");
     }
     EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{});
