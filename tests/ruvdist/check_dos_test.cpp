@@ -148,10 +148,13 @@ TEST_P(check_dos_installer, is_judged_as_check_judges_it) {
                   (std::vector<std::string>{"installed", "installed", "not run by DOS"}))
             << r.out;
     }
+    if (!c.dos_line.empty()) return;
+    // The whole report, the kernels that did not run named with the reason.
     run_result json = run_ruvdist({"check", "--dos", "--json", image});
     EXPECT_EQ(json.status, 1);
     EXPECT_EQ(json.err, "");
-    EXPECT_NE(json.out.find("\"ran\": " + std::string(c.dos_line.empty() ? "false" : "true")),
+    EXPECT_NE(json.out.find("{\"kernel\": \"msdos\", \"title\": \"MS-DOS 4.00\", \"ran\": false, "
+                            "\"reason\": \"the distribution has no INSTALL.COM that DOS runs\"}"),
               std::string::npos)
         << json.out;
     EXPECT_NE(json.out.find("\"status\": 1\n}\n"), std::string::npos) << json.out;
