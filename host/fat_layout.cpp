@@ -404,9 +404,9 @@ std::string read_file_bytes(const fat_volume &v, const fat_dir_entry &e, std::st
 
 // ---- Dates and attributes ----
 
-void dos_date_time(time_t t, uint16_t &date, uint16_t &time) {
+void dos_date_time(time_t t, uint16_t &date, uint16_t &time, bool utc) {
     struct tm local = {};
-    if (!localtime_r(&t, &local) || local.tm_year < 80) {
+    if (!(utc ? gmtime_r(&t, &local) : localtime_r(&t, &local)) || local.tm_year < 80) {
         date = 1 << 5 | 1; // 1 January 1980
         time = 0;
         return;

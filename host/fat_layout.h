@@ -182,9 +182,9 @@ std::string chain_bytes(const fat_volume &v, const std::vector<uint32_t> &chain,
 
 // ---- Dates and attributes ----
 
-// A host time as DOS stores it, in local time, clamped to what a FAT date holds: 1 January 1980
-// 00:00:00 to 31 December 2107 23:59:58.
-void dos_date_time(time_t t, uint16_t &date, uint16_t &time);
+// A host time as DOS stores it, in local time (or in UTC), clamped to what a FAT date holds:
+// 1 January 1980 00:00:00 to 31 December 2107 23:59:58.
+void dos_date_time(time_t t, uint16_t &date, uint16_t &time, bool utc = false);
 time_t host_time_of(uint16_t date, uint16_t time);
 
 // The PC model keeps a file's DOS attributes in its host mode: read-only is an owner-write bit
