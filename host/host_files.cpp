@@ -182,9 +182,10 @@ std::string copy_all(int from, int fd) {
     return "";
 }
 
-// The one way an output is written: `fill` writes it under a temporary name beside the file it
-// replaces, which takes the file's name only once it is whole and on the disk.
-std::string replace_whole(const std::string &path, const std::function<std::string(int)> &fill) {
+// `fill` writes an output under a temporary name beside the file it replaces, which it keeps,
+// whole and on the disk, in `staged`; "" or what failed (nothing is left behind then).
+std::string stage_whole(const std::string &path, const std::function<std::string(int)> &fill,
+                        staged_file &staged) {
     std::string target = final_target(path);
     // The mode of the file it replaces; a new file's is as a created one's: readable by all,
     // writable by its owner, less the umask.
@@ -213,17 +214,50 @@ std::string replace_whole(const std::string &path, const std::function<std::stri
     if (problem.empty() && fchmod(fd, mode) != 0) problem = system_error("cannot be written");
     if (problem.empty() && fsync(fd) != 0) problem = system_error("cannot be written");
     if (close(fd) != 0 && problem.empty()) problem = system_error("cannot be written");
-    if (problem.empty() && rename(temp.c_str(), target.c_str()) != 0)
-        problem = system_error("cannot take its name");
-    if (!problem.empty()) unlink(temp.c_str());
-    forget_path(temp);
-    return problem;
+    if (!problem.empty()) {
+        unlink(temp.c_str());
+        forget_path(temp);
+        return problem;
+    }
+    staged = {temp, target};
+    return "";
+}
+
+// The one way an output is written: staged under a temporary name beside the file it replaces,
+// which takes the file's name only once it is whole and on the disk.
+std::string replace_whole(const std::string &path, const std::function<std::string(int)> &fill) {
+    staged_file staged;
+    std::string problem = stage_whole(path, fill, staged);
+    return problem.empty() ? commit_staged_file(staged) : problem;
 }
 
 } // namespace
 
 std::string write_file_whole(const std::string &path, const std::string &bytes) {
     return replace_whole(path, [&](int fd) { return write_all(fd, bytes); });
+}
+
+std::string stage_file_whole(const std::string &path, const std::string &bytes,
+                             staged_file &staged) {
+    return stage_whole(path, [&](int fd) { return write_all(fd, bytes); }, staged);
+}
+
+std::string commit_staged_file(staged_file &staged) {
+    std::string problem;
+    if (rename(staged.temp.c_str(), staged.target.c_str()) != 0) {
+        problem = system_error("cannot take its name");
+        unlink(staged.temp.c_str());
+    }
+    forget_path(staged.temp);
+    staged = {};
+    return problem;
+}
+
+void discard_staged_file(staged_file &staged) {
+    if (staged.temp.empty()) return;
+    unlink(staged.temp.c_str());
+    forget_path(staged.temp);
+    staged = {};
 }
 
 std::string copy_file_whole(const std::string &path, const std::string &from) {

@@ -36,6 +36,17 @@ std::string tmpdir_room_problem(uint64_t bytes);
 // link kept; a device or a FIFO is refused, never replaced. "" or what failed (one line,
 // without the path).
 std::string write_file_whole(const std::string &path, const std::string &bytes);
+// The two halves of write_file_whole, for outputs that are to be replaced all or none: each is
+// staged (written whole under its temporary name, flushed), and only when all are, committed
+// (renamed over its name); a staged file not committed is discarded.
+struct staged_file {
+    std::string temp, target;
+};
+// "" or what failed, as write_file_whole says it (nothing is left behind then).
+std::string stage_file_whole(const std::string &path, const std::string &bytes,
+                             staged_file &staged);
+std::string commit_staged_file(staged_file &staged);
+void discard_staged_file(staged_file &staged);
 // The same with the bytes of the regular file `from`, read as they are written (a disk image of
 // many MB is never held), runs of zero bytes of 64 KB left as holes.
 std::string copy_file_whole(const std::string &path, const std::string &from);

@@ -44,6 +44,7 @@ lib/
 lib/ruv/
 lib/ruv/DOSVER.COM
 lib/ruv/FAILWRIT.COM
+lib/ruv/INT13LOG.COM
 lib/ruv/QEMUEXIT.COM
 lib/ruv/SCRSAVE.COM
 lib/ruv/WPROTECT.COM

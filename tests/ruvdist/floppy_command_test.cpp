@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
         refused_dist{
             "more_than_fits",
             {},
-            {{"BIG.DAT", 200000}},
+            {{"BIG.DAT", 300000}},
             "360",
             "the files take {bytes} bytes in {clusters} clusters of 1024 bytes, but a 360 KB "
             "floppy has 354 clusters (362496 bytes); --size 720 holds them"},

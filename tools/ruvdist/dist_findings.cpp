@@ -9,7 +9,7 @@
 #include "dist_floppy.h"
 #include "installer_rules.h"
 #include "host/known_installers.h"
-#include "logo_bmp.h"
+#include "logo_findings.h"
 
 namespace {
 
@@ -20,95 +20,7 @@ std::string joined(const std::vector<std::string> &parts, const std::string &bet
     return text;
 }
 
-const std::string HEADER_TEXT = std::to_string(LOGO_HEADER_SIZE) + "-byte header";
-
-std::string size_text(const logo_header &h) {
-    return std::to_string(h.width) + "x" + std::to_string(h.height);
-}
-
-// A palette byte that the screen shows as meant: within a few steps of its intensity, or the
-// byte that ruvdist logo writes for it.
-bool shown_as_meant(uint8_t byte) {
-    int level = screen_level(byte);
-    return byte == level_byte(level) || std::abs(byte - level_value(level)) <= 8;
-}
-
-// The palette entries that pixels on the screen take, and entry 0, which the rest shows.
-std::vector<bool> entries_on_screen(const logo_header &h, const std::string &file) {
-    std::vector<bool> used(16, false);
-    used[0] = true;
-    int rows = installer_row_count(h), length = installer_row_length(h);
-    // Picture row r lands on screen row rows - r, from 1 up: those beyond the screen's 479
-    // never show.
-    for (int r = 0; r < rows; r++) {
-        if (rows - r > SCREEN_ROWS) continue;
-        for (int x = 0; x < length && x < SCREEN_WIDTH; x++) {
-            size_t nibble = (size_t)r * length + x;
-            uint8_t byte = (uint8_t)file[LOGO_HEADER_SIZE + nibble / 2];
-            used[nibble % 2 ? byte & 15 : byte >> 4] = true;
-        }
-    }
-    return used;
-}
-
 } // namespace
-
-std::vector<finding> check_logo(const std::string &name, const std::string &file) {
-    std::vector<finding> out;
-    auto error = [&](const std::string &text) { out.push_back({finding_kind::error, name, text}); };
-    auto warning = [&](const std::string &text) {
-        out.push_back({finding_kind::warning, name, text});
-    };
-    logo_header h;
-    if (!read_logo_header(file, h)) {
-        error(std::to_string(file.size()) + " bytes, shorter than the " + HEADER_TEXT +
-              "; the installer shows no logo");
-        return out;
-    }
-    std::vector<std::string> layout;
-    if (h.signature != "BM") layout.push_back("no BM signature");
-    if (h.info_size != 40)
-        layout.push_back("an information header of " + std::to_string(h.info_size) +
-                         " bytes (not 40)");
-    if (h.bits != 4) layout.push_back(std::to_string(h.bits) + " bits a pixel (not 4)");
-    if (h.compression != 0) layout.push_back("compressed pixels");
-    if (h.data_offset != LOGO_HEADER_SIZE)
-        layout.push_back("pixel data at offset " + std::to_string(h.data_offset) + " (not " +
-                         std::to_string(LOGO_HEADER_SIZE) + ")");
-    if (!layout.empty()) {
-        error(joined(layout, ", ") + ": the installer reads 4-bit pixels right after a " +
-              HEADER_TEXT + " (ruvdist logo makes such a file)");
-        return out;
-    }
-    int rows = installer_row_count(h), length = installer_row_length(h);
-    if (rows <= 0 || length <= 0) {
-        error(size_text(h) + ": the installer draws nothing (width and height must be positive, "
-                             "rows from the bottom up)");
-        return out;
-    }
-    size_t needed = (size_t)length / 2 * rows, present = file.size() - LOGO_HEADER_SIZE;
-    if (present < needed) {
-        error(std::to_string(present) + " bytes of pixel data, but the installer reads " +
-              std::to_string(needed) + " for " + size_text(h));
-        return out;
-    }
-    if (h.width % 8 != 0 && h.width % 8 != 7)
-        warning("width " + std::to_string(h.width) +
-                ": the installer reads the rows without the standard padding, so it or other "
-                "programs show them shifted (use a width that is a multiple of 8)");
-    if (h.width > SCREEN_WIDTH || h.height > SCREEN_ROWS)
-        warning(size_text(h) + " is larger than the screen shows (640x479); the rest is cut off");
-    std::vector<bool> used = entries_on_screen(h, file);
-    for (int i = 0; i < 16; i++) {
-        const rgb &bytes = h.palette[i];
-        if (!used[i] ||
-            (shown_as_meant(bytes.r) && shown_as_meant(bytes.g) && shown_as_meant(bytes.b)))
-            continue;
-        warning("palette entry " + std::to_string(i) + ", bytes " + byte_text(bytes) +
-                ", shows on the screen as " + byte_text(shown_colour(bytes)));
-    }
-    return out;
-}
 
 namespace {
 

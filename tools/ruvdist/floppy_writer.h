@@ -1,7 +1,8 @@
 // Writing a FAT12 floppy image through fat_layout: a boot sector whose code (boot_code.S) tells a
 // PC started from the floppy that this is no system disk, two FATs, the root directory with the
 // volume label first and then the files in the order given, each file's clusters one after the
-// other.
+// other, from the next cylinder where it then crosses fewer cylinders' ends and the floppy has
+// room for that.
 #pragma once
 #include <ctime>
 #include <stdint.h>
