@@ -1,6 +1,9 @@
 // Find first and find next on the model: host folders listed by sim_list, matched as DOS
 // matches names.
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 
 #include "host/fat_layout.h"
 #include "platform/dos.h"
@@ -14,6 +17,15 @@
 // listing of the whole folder (a root of 65,535 entries is walked in linear time).
 
 static std::vector<std::vector<sim_entry>> searches;
+
+// "." and ".." are stored as they stand, padded with blanks; other names in the FCB form.
+static bool matches(const std::string &pattern_fcb, const std::string &name) {
+    if (name != "." && name != "..") return dos_matches(pattern_fcb, name);
+    std::string stored = name + std::string(11 - name.size(), ' ');
+    for (size_t i = 0; i < 11; i++)
+        if (pattern_fcb[i] != '?' && pattern_fcb[i] != stored[i]) return false;
+    return true;
+}
 
 static int find_from(find_block *fb) {
     std::string pattern((const char *)fb->reserved, 11);
@@ -31,7 +43,7 @@ static int find_from(find_block *fb) {
         if (e.hidden && !(attrib & DOS_ATTR_HIDDEN)) continue;
         if (e.system && !(attrib & DOS_ATTR_SYSTEM)) continue;
         if (e.directory && !(attrib & DOS_ATTR_DIRECTORY)) continue;
-        if (!dos_matches(pattern, e.dos_name)) continue;
+        if (!matches(pattern, e.dos_name)) continue;
         fb->reserved[12] = (uint8_t)(i + 1);
         fb->reserved[13] = (uint8_t)((i + 1) >> 8);
         fb->reserved[16] = (uint8_t)((i + 1) >> 16);
@@ -51,8 +63,31 @@ static int find_from(find_block *fb) {
     return sim_fail(ERR_NO_MORE_FILES);
 }
 
+// A subdirectory's first two entries are "." and "..", as DOS lists them; a drive's root has none.
+// They match only what matches their 11 stored bytes (*.*, ????????.???).
+static void add_dot_entries(const std::string &dir, std::vector<sim_entry> &entries) {
+    struct stat st;
+    if (stat(dir.c_str(), &st) != 0) return;
+    for (const char *dots : {"..", "."})
+        entries.insert(entries.begin(),
+                       {dots, dots, true, false, false, false, 0, (long)st.st_mtime});
+}
+
+static bool same_folder(const std::string &a, const std::string &b) {
+    char ra[PATH_MAX], rb[PATH_MAX];
+    return realpath(a.c_str(), ra) && realpath(b.c_str(), rb) && std::strcmp(ra, rb) == 0;
+}
+
+// The root of drive C, and the current directory when it is the root of drive A.
+static bool is_drive_root(const std::string &dir) {
+    if (same_folder(dir, sim_settings().drive_c)) return true;
+    return !sim_current_location().on_drive_c && same_folder(dir, sim_settings().current_dir);
+}
+
+// A failed search is a critical error in reading the directory, as DOS reports one: never "no
+// such file".
 int machine_find_first(const char *pattern, uint16_t attrib, find_block *fb) {
-    if (sim_count_call("find", pattern)) return sim_fail(ERR_NO_MORE_FILES);
+    if (sim_count_call("find", pattern)) return sim_fail(ERR_READ_FAULT);
     std::string path = pattern;
     size_t cut = path.find_last_of("\\:/");
     std::string dir_part = cut == std::string::npos ? "" : path.substr(0, cut + 1);
@@ -67,6 +102,7 @@ int machine_find_first(const char *pattern, uint16_t attrib, find_block *fb) {
     std::memcpy(fb->reserved, dos_fcb_form(canonical).c_str(), 11);
     fb->reserved[11] = (uint8_t)attrib;
     searches.push_back(sim_list(dir));
+    if (!is_drive_root(dir)) add_dot_entries(dir, searches.back());
     uint16_t number = (uint16_t)(searches.size() - 1);
     fb->reserved[14] = (uint8_t)(number & 0xFF);
     fb->reserved[15] = (uint8_t)(number >> 8);
@@ -74,6 +110,6 @@ int machine_find_first(const char *pattern, uint16_t attrib, find_block *fb) {
 }
 
 int machine_find_next(find_block *fb) {
-    if (sim_count_call("find-next", "")) return sim_fail(ERR_NO_MORE_FILES);
+    if (sim_count_call("find-next", "")) return sim_fail(ERR_READ_FAULT);
     return find_from(fb);
 }

@@ -142,9 +142,27 @@ void check_run(const scenario &s, const run_result &run, const std::string &driv
         EXPECT_TRUE(known) << "unexpected entry on drive C: " << name;
     }
     if (!file_exists(drive + "/RUV")) return;
-    // A copy is absent, the earlier installation's whole, or identical to its source.
+    // A copy is absent, the earlier installation's whole, or identical to its source; the
+    // earlier one may wait as NAME.OLD beside the new copy. A copy of an earlier installation is
+    // never gone without the new one in its place.
+    for (const char *name : {"QZ5M120A", "RUVIN120"}) {
+        std::string ext = std::string(name) == "QZ5M120A" ? ".SYS" : ".COM";
+        std::string copy = drive + "/RUV/" + name + ext;
+        if (s.older_copies) {
+            EXPECT_TRUE(file_exists(copy)) << "c:\\RUV\\" << name << ext << " gone";
+        }
+        if (file_exists(drive + "/RUV/" + name + ".OLD")) {
+            EXPECT_TRUE(s.older_copies && read_file(drive + "/RUV/" + name + ".OLD") ==
+                                              older_copy(std::string(name) + ext))
+                << name << ".OLD is not the earlier installation's copy";
+            EXPECT_TRUE(file_exists(copy) &&
+                        read_file(copy) == read_file(sample_dist() + "/" + name + ext))
+                << name << ".OLD beside a copy that is not the new one";
+        }
+    }
     for (const std::string &name : list_dir(drive + "/RUV")) {
         bool dist_file = s.from_ruv && file_exists(sample_dist() + "/" + name);
+        if (name == "QZ5M120A.OLD" || name == "RUVIN120.OLD") continue;
         if (name != "QZ5M120A.SYS" && name != "RUVIN120.COM" && !dist_file) {
             ADD_FAILURE() << "unexpected entry in c:\\RUV: " << name;
             continue;
@@ -249,7 +267,8 @@ TEST_P(fault_sweep, every_counted_call_failed_once) {
     // CONFIG.SYS is the old file until the new one has taken its name (a failed rename of it
     // gives the old one its name back), the new one after.
     size_t config_in_place = index_of(ref.trace, "rename c:\\~cfgtmp.sys c:\\config.sys");
-    if (s.has_config) config_in_place = index_of(ref.trace, "rename c:\\~cfgnew.sys c:\\config.sys");
+    if (s.has_config)
+        config_in_place = index_of(ref.trace, "rename c:\\~cfgnew.sys c:\\config.sys");
     ASSERT_LT(config_in_place, ref.trace.size());
     if (s.from_ruv) {
         ASSERT_LT(index_of(ref.trace, "curdir"), ref.trace.size()) << "no current directory asked";
@@ -278,6 +297,10 @@ TEST_P(fault_sweep, every_counted_call_failed_once) {
             } else {
                 EXPECT_EQ(trace.size(), ref.trace.size());
                 EXPECT_EQ(run.status, 0);
+            }
+            // A write-out that fails may leave what came before it off the disk: the run ends.
+            if (what.find(": flush") != std::string::npos) {
+                EXPECT_EQ(run.status, 1) << "a failed write-out taken for success";
             }
             if (what.find(": write handle 1") != std::string::npos) {
                 // Standard output loses what that write held, and nothing after it.
