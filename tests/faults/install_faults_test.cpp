@@ -399,11 +399,15 @@ INSTANTIATE_TEST_SUITE_P(, disk_full, testing::ValuesIn(DISK_ROWS),
 
 // A new CONFIG.SYS, or a driver, of k clusters less a byte, k clusters, or k clusters and a byte,
 // on a drive C with just the clusters free that the file needs, or one less: the fit check
-// and the copy count a file's last cluster as DOS does.
+// and the copy count a file's last cluster as DOS does. The new CONFIG.SYS with the SHARE line
+// put in front (its LF written as CR LF), or without one when the old file loads SHARE. One
+// short, the fit check refuses before the new file is created; a write that runs out of room
+// would end the run with the same line.
 struct edge_row {
     const char *name;
-    bool config; // the file at the edge is the new CONFIG.SYS (else the driver)
-    int delta;   // its size is 2 clusters and this many bytes
+    bool config;      // the file at the edge is the new CONFIG.SYS (else the driver)
+    bool share_added; // the new CONFIG.SYS gets the SHARE line
+    int delta;        // its size is 2 clusters and this many bytes
     bool one_short;
 };
 
@@ -412,18 +416,24 @@ void PrintTo(const edge_row &row, std::ostream *out) {
 }
 
 const edge_row EDGE_ROWS[] = {
-    {"config_a_byte_under_two_clusters", true, -1, false},
-    {"config_a_byte_under_two_clusters_one_short", true, -1, true},
-    {"config_of_two_clusters", true, 0, false},
-    {"config_of_two_clusters_one_short", true, 0, true},
-    {"config_a_byte_over_two_clusters", true, 1, false},
-    {"config_a_byte_over_two_clusters_one_short", true, 1, true},
-    {"driver_a_byte_under_two_clusters", false, -1, false},
-    {"driver_a_byte_under_two_clusters_one_short", false, -1, true},
-    {"driver_of_two_clusters", false, 0, false},
-    {"driver_of_two_clusters_one_short", false, 0, true},
-    {"driver_a_byte_over_two_clusters", false, 1, false},
-    {"driver_a_byte_over_two_clusters_one_short", false, 1, true},
+    {"config_a_byte_under_two_clusters", true, true, -1, false},
+    {"config_a_byte_under_two_clusters_one_short", true, true, -1, true},
+    {"config_of_two_clusters", true, true, 0, false},
+    {"config_of_two_clusters_one_short", true, true, 0, true},
+    {"config_a_byte_over_two_clusters", true, true, 1, false},
+    {"config_a_byte_over_two_clusters_one_short", true, true, 1, true},
+    {"config_loading_share_a_byte_under_two_clusters", true, false, -1, false},
+    {"config_loading_share_a_byte_under_two_clusters_one_short", true, false, -1, true},
+    {"config_loading_share_of_two_clusters", true, false, 0, false},
+    {"config_loading_share_of_two_clusters_one_short", true, false, 0, true},
+    {"config_loading_share_a_byte_over_two_clusters", true, false, 1, false},
+    {"config_loading_share_a_byte_over_two_clusters_one_short", true, false, 1, true},
+    {"driver_a_byte_under_two_clusters", false, false, -1, false},
+    {"driver_a_byte_under_two_clusters_one_short", false, false, -1, true},
+    {"driver_of_two_clusters", false, false, 0, false},
+    {"driver_of_two_clusters_one_short", false, false, 0, true},
+    {"driver_a_byte_over_two_clusters", false, false, 1, false},
+    {"driver_a_byte_over_two_clusters_one_short", false, false, 1, true},
 };
 
 class cluster_edge : public testing::TestWithParam<edge_row> {};
@@ -440,15 +450,17 @@ TEST_P(cluster_edge, file_fits_exactly) {
     long long free = 0;
     std::string old_config, new_config;
     if (row.config) {
-        // The new file is the SHARE line, the old one and the device line; ~TMP.SYS is the new
-        // file without the SHARE line; both are written while the old one stands.
-        long long fixed = (long long)(SHARE_LINE.size() + DEVICE_LINE.size()) + 6;
-        old_config = "rem " + std::string((size_t)(size - fixed), '-') + "\r\n";
-        new_config = SHARE_LINE + old_config + DEVICE_LINE;
+        // The new file is the SHARE line (when added), the old one and the device line; ~TMP.SYS
+        // is the new file without the SHARE line; both are written while the old one stands.
+        const std::string share = row.share_added ? "" : "rem share.exe is loaded elsewhere ";
+        const std::string added = row.share_added ? SHARE_LINE : "";
+        long long fixed = (long long)(added.size() + share.size() + DEVICE_LINE.size()) + 6;
+        old_config = "rem " + share + std::string((size_t)(size - fixed), '-') + "\r\n";
+        new_config = added + old_config + DEVICE_LINE;
         ASSERT_EQ((long long)new_config.size(), size);
         write_file(drive + "/CONFIG.SYS", old_config);
         write_file(dist + "/QZ5M120A.SYS", "driver\r\n");
-        free = clusters_of(size - (long long)SHARE_LINE.size()) + clusters_of(size);
+        free = clusters_of(size - (long long)added.size()) + clusters_of(size);
     } else {
         // No CONFIG.SYS: the new one takes a cluster, c:\RUV another.
         write_file(dist + "/QZ5M120A.SYS", std::string((size_t)size, 'd'));
@@ -456,8 +468,8 @@ TEST_P(cluster_edge, file_fits_exactly) {
     }
     if (row.one_short) free--;
     SCOPED_TRACE("--disk-free " + std::to_string(free * CLUSTER));
-    run_result run =
-        run_sim(dist, {"--drive-c", drive, "--disk-free", std::to_string(free * CLUSTER)});
+    run_result run = run_sim(
+        dist, {"--drive-c", drive, "--disk-free", std::to_string(free * CLUSTER), "--trace-calls"});
     EXPECT_EQ(run.status, 1);
     // One short, the file at the edge is refused; else the companion finds no room after it.
     std::string error = !row.one_short ? write_outfile(COMPANION_DEST)
@@ -468,6 +480,8 @@ TEST_P(cluster_edge, file_fits_exactly) {
     if (row.config) {
         EXPECT_EQ(escaped(read_file(drive + "/CONFIG.SYS")),
                   escaped(row.one_short ? old_config : new_config));
+        bool created = run.err.find(": create " NEW_CONFIG_PATH) != std::string::npos;
+        EXPECT_EQ(created, !row.one_short) << "the new CONFIG.SYS created:\n" << run.err;
     } else {
         EXPECT_EQ(file_exists(drive + "/RUV/QZ5M120A.SYS"), !row.one_short);
         if (!row.one_short) {
@@ -484,6 +498,55 @@ TEST_P(cluster_edge, file_fits_exactly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, cluster_edge, testing::ValuesIn(EDGE_ROWS),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---- A search of drive C that fails ----
+
+// A find first on drive C that fails (a read fault in the directory) ends the run: it is never
+// taken for "no such file". A CONFIG.SYS that DOS refuses to replace (read-only, hidden) would
+// otherwise be renamed away and replaced by a plain file.
+struct search_row {
+    const char *name;
+    const char *attributes; // CONFIG.SYS's, as host_attributes gives them
+};
+
+void PrintTo(const search_row &row, std::ostream *out) {
+    *out << row.name;
+}
+
+const search_row SEARCH_ROWS[] = {{"read_only_config", "R"}, {"hidden_config", "H"}};
+
+class failed_search : public testing::TestWithParam<search_row> {};
+
+TEST_P(failed_search, ends_the_run_and_leaves_config_as_it_was) {
+    const search_row &row = GetParam();
+    auto prepare = [&](const temp_dir &drive) {
+        write_file(drive / "CONFIG.SYS", original_config());
+        set_host_attributes(drive / "CONFIG.SYS", row.attributes);
+    };
+    temp_dir reference;
+    prepare(reference);
+    run_result plain = run_sim(sample_dist(), {"--drive-c", reference.path(), "--trace-calls"});
+    std::vector<traced_call> trace = parse_trace(plain.err);
+    int searches = 0;
+    for (size_t n = 1; n <= trace.size(); n++) {
+        if (trace[n - 1].line.find(": find c:") == std::string::npos) continue;
+        searches++;
+        SCOPED_TRACE("--fail-call " + std::to_string(n) + ": " + trace[n - 1].line);
+        temp_dir drive;
+        prepare(drive);
+        run_result run =
+            run_sim(sample_dist(), {"--drive-c", drive.path(), "--fail-call", std::to_string(n)});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(reports_an_error(run.out)) << escaped(run.out);
+        EXPECT_EQ(escaped(read_file(drive / "CONFIG.SYS")), escaped(original_config()));
+        EXPECT_EQ(host_attributes(drive / "CONFIG.SYS"), row.attributes);
+        EXPECT_FALSE(file_exists(drive / "~CFGOLD.SYS"));
+    }
+    EXPECT_GT(searches, 0) << "no search of drive C:\n" << plain.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(, failed_search, testing::ValuesIn(SEARCH_ROWS),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
