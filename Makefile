@@ -4,7 +4,11 @@ BUILD := build
 ASAN_BUILD := build-asan
 JOBS := $(shell nproc)
 
-.PHONY: all deps build build-asan demo test clean
+# make install PREFIX=P: the tools under P (default /usr/local), as `cmake --install build --prefix
+# P` puts them.
+PREFIX := /usr/local
+
+.PHONY: all deps build build-asan demo test install clean
 
 all: build
 
@@ -35,6 +39,9 @@ test: build build-asan
 	echo ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) $$lane; \
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) $$lane
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE 'dosbox|freedos|msdos'
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

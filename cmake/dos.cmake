@@ -74,3 +74,10 @@ add_dos_binary(fdboot_bin OUTPUT FDBOOT.BIN LINKER_SCRIPT ${BOOT_SECTOR_SCRIPT}
     LINK_OPTIONS --defsym BOOT_ORIGIN=0x7C00 SOURCES tools/boot/fat16_boot.S)
 add_dos_com(bootshot_com OUTPUT BOOTSHOT.COM SOURCES tools/boot/boot_probe.S)
 add_dos_com(fdshare_com OUTPUT FDSHARE.COM SOURCES tools/boot/share_standin.S)
+# A test tool: the DOS calls of a script, each with its result, a mark among drive C's sector
+# writes before each (tests/platform/fat_calls_probe.cpp; fat-calls-sim on the PC model).
+add_dos_com(fatcalls_com OUTPUT FATCALLS.COM
+    SOURCES tests/platform/fat_calls_probe.cpp tests/platform/fat_calls_mark_dos.cpp
+            platform/dos/crt0.S platform/dos/dos_result.cpp platform/dos/dos_files.cpp
+            platform/dos/dos_find.cpp platform/dos/runtime.cpp)
+target_include_directories(fatcalls_com_objects PRIVATE ${CMAKE_SOURCE_DIR}/tests/platform)

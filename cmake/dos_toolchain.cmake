@@ -38,6 +38,7 @@ function(add_dos_com NAME)
         DEPENDS ${NAME}_objects ${COM_OBJECTS} ${objects} ${DOS_LINKER_SCRIPT}
         COMMAND_EXPAND_LISTS VERBATIM)
     add_custom_target(${NAME} ALL DEPENDS ${image})
+    set_target_properties(${NAME} PROPERTIES RUV_OUTPUT ${image})
     if(COM_KNOWN)
         set_property(GLOBAL APPEND PROPERTY RUV_KNOWN_PROGRAMS "${COM_OUTPUT}|${COM_KNOWN}|${image}")
         set_property(GLOBAL APPEND PROPERTY RUV_KNOWN_TARGETS ${NAME})

@@ -10,6 +10,9 @@ endif()
 set(PC_MODEL_SOURCES
     platform/sim/sim_machine.cpp
     platform/sim/sim_drive.cpp
+    platform/sim/sim_host_store.cpp
+    platform/sim/sim_image_store.cpp
+    platform/sim/sim_dos_buffers.cpp
     platform/sim/sim_find.cpp
     platform/sim/sim_vga.cpp
     platform/sim/sim_png.cpp
@@ -17,7 +20,8 @@ set(PC_MODEL_SOURCES
 
 # The FAT module, the floppy reader and the careful reading of host files.
 set(HOST_IO_SOURCES host/fat_layout.cpp host/host_files.cpp host/floppy_image.cpp host/cleanup.cpp host/run_capture.cpp
-    host/printable.cpp)
+   
+    host/printable.cpp host/write_log.cpp)
 add_library(host_io STATIC ${HOST_IO_SOURCES})
 target_include_directories(host_io PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_options(host_io PUBLIC ${HOST_WARNINGS} ${SANITIZER_FLAGS})

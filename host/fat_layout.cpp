@@ -109,6 +109,18 @@ std::string geometry_of(const fat_bpb &b, uint64_t volume_bytes, fat_geometry &g
     return "";
 }
 
+// ---- The hard disk: its master boot record ----
+
+std::string first_partition(const std::string &disk, uint64_t &offset) {
+    enum : size_t { MBR_PARTITIONS = 446, PARTITION_TYPE = 4, PARTITION_START = 8 };
+    if (disk.size() < 512 || (uint8_t)disk[510] != 0x55 || (uint8_t)disk[511] != 0xAA)
+        return "no master boot record (its signature 55h AAh missing)";
+    if (disk[MBR_PARTITIONS + PARTITION_TYPE] == 0) return "no first partition in its table";
+    offset = (uint64_t)long_at(disk, MBR_PARTITIONS + PARTITION_START) * 512;
+    if (offset == 0 || offset >= disk.size()) return "its first partition lies outside the disk";
+    return "";
+}
+
 // ---- File allocation table ----
 
 uint16_t fat_entry(const std::string &v, const fat_geometry &g, uint32_t cluster) {
@@ -131,6 +143,29 @@ void set_fat_entry(std::string &v, const fat_geometry &g, uint32_t cluster, uint
         pair = (uint16_t)(cluster & 1 ? (pair & 0x000F) | value << 4 : (pair & 0xF000) | value);
         put_word(v, at, pair);
     }
+}
+
+uint32_t fat_entry_offset(const fat_geometry &g, uint32_t cluster) {
+    return g.fat_start + (g.fat_bits == 16 ? cluster * 2 : cluster * 3 / 2);
+}
+
+uint32_t free_cluster_count(const std::string &v, const fat_geometry &g) {
+    uint32_t free = 0;
+    for (uint32_t c = 2; c < g.cluster_count + 2; c++)
+        if (fat_entry(v, g, c) == FAT_FREE) free++;
+    return free;
+}
+
+std::string leave_free_clusters(std::string &v, const fat_geometry &g, uint64_t keep) {
+    std::vector<uint32_t> free;
+    for (uint32_t c = 2; c < g.cluster_count + 2; c++)
+        if (fat_entry(v, g, c) == FAT_FREE) free.push_back(c);
+    if (free.size() < keep)
+        return "only " + std::to_string(free.size()) + " free clusters, fewer than " +
+               std::to_string(keep);
+    for (size_t i = free.size(); i > keep; i--)
+        set_fat_entry(v, g, free[i - 1], FAT_BAD);
+    return "";
 }
 
 uint32_t cluster_offset(const fat_geometry &g, uint32_t cluster) {
@@ -197,13 +232,15 @@ fat_dir_entry read_dir_entry(const std::string &slot) {
     return e;
 }
 
-std::string dir_entry_bytes(const fat_dir_entry &e) {
+std::string dir_entry_bytes(const fat_dir_entry &e, bool creation_dates) {
     std::string slot(DIR_ENTRY_SIZE, '\0');
     slot.replace(0, 11, (e.name11 + std::string(11, ' ')).substr(0, 11));
     slot[DIR_ATTRIB] = (char)e.attrib;
-    put_word(slot, DIR_CREATED_TIME, e.time);
-    put_word(slot, DIR_CREATED_DATE, e.date);
-    put_word(slot, DIR_ACCESS_DATE, e.date);
+    if (creation_dates) {
+        put_word(slot, DIR_CREATED_TIME, e.time);
+        put_word(slot, DIR_CREATED_DATE, e.date);
+        put_word(slot, DIR_ACCESS_DATE, e.date);
+    }
     put_word(slot, DIR_WRITE_TIME, e.time);
     put_word(slot, DIR_WRITE_DATE, e.date);
     put_word(slot, DIR_FIRST_CLUSTER, e.first_cluster);

@@ -67,6 +67,12 @@ struct fat_geometry {
 // wrong (one line).
 std::string geometry_of(const fat_bpb &bpb, uint64_t volume_bytes, fat_geometry &g);
 
+// ---- The hard disk: its master boot record ----
+
+// Where the first primary partition of a disk starts, in bytes ("" or what the master boot
+// record lacks: its signature, a first partition), as tools/dos/disk.sh writes it (sector 63).
+std::string first_partition(const std::string &disk, uint64_t &offset);
+
 // ---- File allocation table ----
 
 enum : uint16_t { FAT_FREE = 0, FAT_BAD = 0xFFF7, FAT_END = 0xFFFF }; // as FAT16 writes them
@@ -84,6 +90,13 @@ void set_fat_entry(std::string &volume, const fat_geometry &g, uint32_t cluster,
 std::string cluster_chain(const std::string &volume, const fat_geometry &g, uint32_t first,
                           uint32_t size, std::vector<uint32_t> &chain);
 uint32_t cluster_offset(const fat_geometry &g, uint32_t cluster);
+// The byte of a cluster's entry in the first FAT.
+uint32_t fat_entry_offset(const fat_geometry &g, uint32_t cluster);
+// The clusters that the FAT marks free.
+uint32_t free_cluster_count(const std::string &volume, const fat_geometry &g);
+// Marks free clusters bad, from the top of the FAT down, until `keep` remain free (DOS allocates
+// from the bottom up, so the low ones stay for the files); "" or how many there are when fewer.
+std::string leave_free_clusters(std::string &volume, const fat_geometry &g, uint64_t keep);
 
 // Which file of a volume has each cluster, so that two chains that meet are found.
 struct fat_claims {
@@ -114,8 +127,10 @@ struct fat_dir_entry {
     uint32_t size = 0;
 };
 fat_dir_entry read_dir_entry(const std::string &slot);
-// The 32 bytes of an entry; creation and last access take the write date.
-std::string dir_entry_bytes(const fat_dir_entry &e);
+// The 32 bytes of an entry; creation and last access take the write date (as later DOS and
+// mtools write them), or, as MS-DOS 4.00 writes an entry, the ten bytes after the attribute
+// stay zero.
+std::string dir_entry_bytes(const fat_dir_entry &e, bool creation_dates = true);
 
 // The 11 stored bytes of a DOS name "NAME.EXT".
 std::string name11_of(const std::string &dos_name);

@@ -1,20 +1,16 @@
 // The DOS services of the model (directory search in sim_find.cpp): every call of
-// platform/machine.h on host files, counted, traced and, on request, failed the way DOS fails
-// it, standard output included. The current drive (19h, which has no failure) and the console
-// check are not counted.
-#include <algorithm>
+// platform/machine.h on the drives' stores (sim_store.h), counted, traced and, on request,
+// failed the way DOS fails it, standard output included. The current drive (19h, which has no
+// failure) and the console check are not counted.
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include "host/fat_layout.h"
+#include "host/printable.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
-#include "sim_machine.h"
+#include "sim_store.h"
 
 enum : uint8_t { FIRST_FILE_HANDLE = 5, HANDLE_COUNT = 20 };
 enum : uint16_t { SECTOR_SIZE = 512 }; // of drive C
@@ -22,28 +18,45 @@ enum : uint16_t { SECTOR_SIZE = 512 }; // of drive C
 static sim_options settings;
 static long call_count;
 static uint16_t last_error;
-// Drive C as FAT keeps it: a file holds whole clusters, and what it frees or takes is counted in
-// clusters. -1: no limit.
-static long long free_clusters;
+static std::unique_ptr<drive_store> store_c, store_a;
 
 struct open_file {
-    int fd = -1;
+    std::unique_ptr<store_file> file;
     uint8_t mode; // 0 read, 1 write, 2 both
     bool on_drive_c;
     bool written; // a write was made to it (on a write-protected drive C: one that was lost)
-    // Its size in the directory entry, which DOS brings up to date only when the file is closed.
-    long long entry_size;
+    uint32_t position;
 };
 static open_file handles[HANDLE_COUNT];
 
-void sim_configure(const sim_options &options) {
+std::string sim_configure(const sim_options &options) {
+    for (open_file &f : handles)
+        f.file.reset();
+    store_c.reset();
     settings = options;
     if (settings.current_dir.empty()) {
         char cwd[4096];
         settings.current_dir = getcwd(cwd, sizeof cwd) ? cwd : ".";
     }
-    free_clusters = options.disk_free < 0 ? -1 : options.disk_free / options.cluster_size;
     call_count = 0;
+    store_a = make_host_store(settings.current_dir, nullptr);
+    std::string problem;
+    if (settings.c_image.empty())
+        store_c = make_host_store(settings.drive_c, &settings);
+    else
+        store_c = make_image_store(settings, problem);
+    return problem;
+}
+
+drive_store &drive_c_store() {
+    return *store_c;
+}
+drive_store &drive_a_store() {
+    return *store_a;
+}
+
+bool sim_bios_disk_write(uint64_t disk_sector, const char *data) {
+    return store_c && store_c->bios_write(disk_sector, std::string(data, 512));
 }
 
 const sim_options &sim_settings() {
@@ -88,19 +101,10 @@ void machine_intdos(const dos_regs *in, dos_regs *out) {
     *out = r;
 }
 
-// ---- Clusters of drive C ----
+// ---- Free space ----
 
-static long long clusters_of(long long bytes) {
-    long long size = settings.cluster_size;
-    return (bytes + size - 1) / size;
-}
-
-static void free_clusters_of(bool on_drive_c, long long bytes) {
-    if (on_drive_c && free_clusters >= 0) free_clusters += clusters_of(bytes);
-}
-
-// 36h. Drive C shows its clusters (at most 65535 free, as the 16-bit answer allows); drive A,
-// the distribution floppy, is a full 1.44 MB disk.
+// 36h. Drive C shows its clusters, as a FAT16 volume holds them (at most 65,524, which the
+// call's 16-bit answers hold); drive A, the distribution floppy, is a full 1.44 MB disk.
 int machine_disk_space(uint8_t drive, disk_space *space) {
     bool fault = sim_count_call("diskfree", std::string(1, (char)('@' + drive)));
     bool c = drive == DRIVE_C || (drive == DRIVE_DEFAULT && sim_current_location().on_drive_c);
@@ -110,10 +114,13 @@ int machine_disk_space(uint8_t drive, disk_space *space) {
         *space = {1, 0, 512, 2847};
         return 0;
     }
-    uint16_t sector = settings.cluster_size < SECTOR_SIZE ? (uint16_t)settings.cluster_size
-                                                          : (uint16_t)SECTOR_SIZE;
-    long long free = free_clusters < 0 ? 65535 : std::min(free_clusters, 65535LL);
-    *space = {(uint16_t)(settings.cluster_size / sector), (uint16_t)free, sector, 65535};
+    drive_store &store = *store_c;
+    store.note_free_space_query();
+    uint32_t cluster = store.cluster_size();
+    uint16_t sector = cluster < SECTOR_SIZE ? (uint16_t)cluster : (uint16_t)SECTOR_SIZE;
+    long long total = store.total_clusters(), free = store.free_clusters();
+    if (free < 0 || free > total) free = total;
+    *space = {(uint16_t)(cluster / sector), (uint16_t)free, sector, (uint16_t)total};
     return 0;
 }
 
@@ -136,16 +143,19 @@ int machine_current_dir(uint8_t drive, char *path) {
 
 // ---- What drive C refuses ----
 
-// The root directory of drive C has no room for one more entry; the volume label takes one.
+// A new entry finds no free place: in a full root directory (the volume label takes one).
 static bool no_room_for(const sim_path &p) {
-    return p.in_root_of_c && !p.exists &&
-           sim_list(settings.drive_c).size() + 1 >= settings.root_entries;
+    return !p.exists && !p.store->room_for_entry(p.dir);
 }
 
 // DOS checks what a call may do before it writes: a write-protected disk fails only the calls
 // that get as far as writing to it.
 static bool write_protected(const sim_path &p) {
     return p.on_drive_c && settings.write_protect;
+}
+
+static int result_of(uint16_t error) {
+    return error ? sim_fail(error) : 0;
 }
 
 // ---- Directories ----
@@ -157,26 +167,9 @@ int machine_mkdir(const char *path) {
     if (p.error) return sim_fail(p.error);
     if (p.exists) return sim_fail(DOS_ERR_ACCESS_DENIED);
     if (no_room_for(p)) return sim_fail(ERR_ROOT_FULL);
-    if (p.on_drive_c && free_clusters == 0) return sim_fail(DOS_ERR_ACCESS_DENIED);
+    if (p.on_drive_c && p.store->free_clusters() == 0) return sim_fail(DOS_ERR_ACCESS_DENIED);
     if (write_protected(p)) return sim_fail(DOS_ERR_WRITE_PROTECT);
-    if (mkdir(p.host.c_str(), 0755) != 0) return sim_fail(DOS_ERR_ACCESS_DENIED);
-    if (p.on_drive_c && free_clusters > 0) free_clusters--;
-    return 0;
-}
-
-static long long host_size(const std::string &host) {
-    struct stat st;
-    return stat(host.c_str(), &st) == 0 ? (long long)st.st_size : 0;
-}
-
-static long long host_size_fd(int fd) {
-    struct stat st;
-    return fstat(fd, &st) == 0 ? (long long)st.st_size : 0;
-}
-
-static bool is_directory(const std::string &host) {
-    struct stat st;
-    return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return result_of(p.store->make_directory(p.dir, p.dos_name));
 }
 
 int machine_delete(const char *path) {
@@ -185,17 +178,14 @@ int machine_delete(const char *path) {
     if (p.error) return sim_fail(p.error);
     if (!p.exists) return sim_fail(DOS_ERR_FILE_NOT_FOUND);
     // MS-DOS 4.00 finds no file of a directory's name to delete (FreeDOS: access denied, 5).
-    if (is_directory(p.host)) return sim_fail(DOS_ERR_FILE_NOT_FOUND);
-    if (sim_read_only(p.host)) return sim_fail(DOS_ERR_ACCESS_DENIED);
+    if (p.entry.directory) return sim_fail(DOS_ERR_FILE_NOT_FOUND);
+    if (p.entry.read_only) return sim_fail(DOS_ERR_ACCESS_DENIED);
     if (write_protected(p)) return sim_fail(DOS_ERR_WRITE_PROTECT);
-    long long size = host_size(p.host);
-    if (unlink(p.host.c_str()) != 0) return sim_fail(DOS_ERR_ACCESS_DENIED);
-    free_clusters_of(p.on_drive_c, size);
-    return 0;
+    return result_of(p.store->remove(p.dir, p.entry));
 }
 
-static std::string folder_of(const std::string &host) {
-    return host.substr(0, host.rfind('/'));
+static bool same_dir(const sim_dir &a, const sim_dir &b) {
+    return a.root == b.root && a.cluster == b.cluster && a.host == b.host;
 }
 
 // 56h. DOS gives the entry its new name in the directory; moved into another directory, the
@@ -209,36 +199,36 @@ int machine_rename(const char *from, const char *to) {
     if (target.error) return sim_fail(DOS_ERR_PATH_NOT_FOUND);
     if (!source.exists) return sim_fail(DOS_ERR_FILE_NOT_FOUND);
     if (source.on_drive_c != target.on_drive_c) return sim_fail(ERR_NOT_SAME_DEVICE);
-    if (target.exists || is_directory(source.host)) return sim_fail(DOS_ERR_ACCESS_DENIED);
-    bool same_folder = folder_of(source.host) == folder_of(target.host);
+    if (target.exists || source.entry.directory) return sim_fail(DOS_ERR_ACCESS_DENIED);
+    bool same_folder = same_dir(source.dir, target.dir);
     if (!same_folder && no_room_for(target)) return sim_fail(ERR_ROOT_FULL);
     if (write_protected(source)) return sim_fail(DOS_ERR_WRITE_PROTECT);
-    if (rename(source.host.c_str(), target.host.c_str()) != 0)
-        return sim_fail(DOS_ERR_ACCESS_DENIED);
-    return 0;
+    return result_of(source.store->rename(source.dir, source.entry, target.dir, target.dos_name));
 }
 
-// 0Dh: the model's files are written through; a fault is a critical error while writing out.
+// 0Dh: what waits in DOS's buffers goes to the disk; a fault is a critical error while writing
+// out.
 int machine_flush() {
     if (sim_count_call("flush", "")) return sim_fail(ERR_WRITE_FAULT);
+    store_c->flush();
     return 0;
 }
 
 // ---- Handles ----
 
-static int new_handle(int fd, uint8_t mode, bool on_drive_c) {
+static int new_handle(std::unique_ptr<store_file> file, uint8_t mode, bool on_drive_c) {
     for (int h = FIRST_FILE_HANDLE; h < HANDLE_COUNT; h++) {
-        if (handles[h].fd < 0) {
-            handles[h] = {fd, mode, on_drive_c, false, host_size_fd(fd)};
+        if (!handles[h].file) {
+            handles[h] = {std::move(file), mode, on_drive_c, false, 0};
             return h;
         }
     }
-    close(fd);
+    file->close(true);
     return sim_fail(ERR_TOO_MANY_OPEN);
 }
 
 static open_file *file_of(uint16_t handle) {
-    if (handle >= HANDLE_COUNT || handles[handle].fd < 0) return nullptr;
+    if (handle >= HANDLE_COUNT || !handles[handle].file) return nullptr;
     return &handles[handle];
 }
 
@@ -247,15 +237,15 @@ int machine_create(const char *path, uint16_t attrib) {
     sim_path p = sim_resolve(path);
     if (p.error) return sim_fail(p.error);
     // DOS creates over a plain file only: a hidden or system file stays as it is.
-    if (p.exists && (is_directory(p.host) || sim_read_only(p.host) || p.hidden_or_system))
+    if (p.exists && (p.entry.directory || p.entry.read_only || p.hidden_or_system))
         return sim_fail(DOS_ERR_ACCESS_DENIED);
     if (no_room_for(p)) return sim_fail(ERR_ROOT_FULL);
     if (write_protected(p)) return sim_fail(DOS_ERR_WRITE_PROTECT);
-    if (p.exists) free_clusters_of(p.on_drive_c, host_size(p.host));
-    int fd = open(p.host.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) return sim_fail(DOS_ERR_ACCESS_DENIED);
-    fchmod(fd, host_mode_of((uint8_t)attrib, false));
-    return new_handle(fd, 2, p.on_drive_c);
+    std::unique_ptr<store_file> file;
+    uint16_t error =
+        p.store->create(p.dir, p.dos_name, (uint8_t)attrib, p.exists ? &p.entry : nullptr, file);
+    if (error) return sim_fail(error);
+    return new_handle(std::move(file), 2, p.on_drive_c);
 }
 
 int machine_open(const char *path, uint8_t mode) {
@@ -264,12 +254,12 @@ int machine_open(const char *path, uint8_t mode) {
     sim_path p = sim_resolve(path);
     if (p.error) return sim_fail(p.error);
     if (!p.exists) return sim_fail(DOS_ERR_FILE_NOT_FOUND);
-    if (is_directory(p.host)) return sim_fail(DOS_ERR_ACCESS_DENIED);
-    if (mode != 0 && sim_read_only(p.host)) return sim_fail(DOS_ERR_ACCESS_DENIED);
-    static const int flags[3] = {O_RDONLY, O_WRONLY, O_RDWR};
-    int fd = open(p.host.c_str(), flags[mode]);
-    if (fd < 0) return sim_fail(DOS_ERR_ACCESS_DENIED);
-    return new_handle(fd, mode, p.on_drive_c);
+    if (p.entry.directory) return sim_fail(DOS_ERR_ACCESS_DENIED);
+    if (mode != 0 && p.entry.read_only) return sim_fail(DOS_ERR_ACCESS_DENIED);
+    std::unique_ptr<store_file> file;
+    uint16_t error = p.store->open(p.dir, p.entry, mode, file);
+    if (error) return sim_fail(error);
+    return new_handle(std::move(file), mode, p.on_drive_c);
 }
 
 int machine_read(uint16_t handle, void *buffer, uint16_t count) {
@@ -277,9 +267,11 @@ int machine_read(uint16_t handle, void *buffer, uint16_t count) {
     open_file *f = file_of(handle);
     if (!f) return sim_fail(ERR_INVALID_HANDLE);
     if (f->mode == 1) return sim_fail(DOS_ERR_ACCESS_DENIED);
-    ssize_t got = read(f->fd, buffer, count);
-    if (got < 0) return sim_fail(ERR_READ_FAULT);
-    return (int)got;
+    uint16_t error = 0;
+    int got = f->file->read(f->position, buffer, count, error);
+    if (got < 0) return sim_fail(error);
+    f->position += (uint32_t)got;
+    return got;
 }
 
 // The bytes of a write that reach the disk when it is the call to fail, and whether DOS then
@@ -311,7 +303,7 @@ int machine_write(uint16_t handle, const void *buffer, uint16_t count) {
     open_file *f = file_of(handle);
     if (!f) return sim_fail(ERR_INVALID_HANDLE);
     if (f->mode == 0) return sim_fail(DOS_ERR_ACCESS_DENIED);
-    off_t position = lseek(f->fd, 0, SEEK_CUR);
+    uint32_t position = f->position;
     f->written = true;
     if (f->on_drive_c && settings.write_protect) {
         // DOS writes the whole sectors of a write at once, and fails the call when they do not
@@ -322,49 +314,31 @@ int machine_write(uint16_t handle, const void *buffer, uint16_t count) {
         return whole_sector ? sim_fail(DOS_ERR_WRITE_PROTECT) : count;
     }
     if (count == 0) { // DOS: a write of zero bytes sets the file's length to the position
-        long long before = host_size_fd(f->fd);
-        if (ftruncate(f->fd, position) != 0) return sim_fail(ERR_GENERAL_FAILURE);
-        if (f->on_drive_c && free_clusters >= 0 && before > position)
-            free_clusters += clusters_of(before) - clusters_of(position);
+        f->file->truncate(position);
         return 0;
     }
     // A full disk is no error to DOS: the write takes what fits and says how much that was.
     bool reported = false;
     uint16_t fits = fault ? bytes_of_failed_write(count, &reported) : count;
-    long long size = host_size_fd(f->fd);
-    bool limited = f->on_drive_c && free_clusters >= 0;
-    if (limited) {
-        long long room = (clusters_of(size) + free_clusters) * settings.cluster_size - position;
-        if (room < fits) fits = (uint16_t)std::max(0LL, room);
-    }
-    ssize_t done = fits == 0 ? 0 : write(f->fd, buffer, fits);
-    if (done < 0) return sim_fail(ERR_GENERAL_FAILURE);
-    if (limited)
-        free_clusters -=
-            clusters_of(std::max(size, (long long)position + done)) - clusters_of(size);
+    uint16_t error = 0;
+    int done = fits == 0 ? 0 : f->file->write(position, buffer, fits, error);
+    if (done < 0) return sim_fail(error);
+    f->position += (uint32_t)done;
     if (reported) return sim_fail(ERR_WRITE_FAULT);
-    return (int)done;
+    return done;
 }
 
 // A failed close of a file written to loses what DOS had not yet written: the directory entry
 // keeps the size it had when the file was opened, and what lay beyond it is gone.
-static void lose_unwritten(open_file *f) {
-    long long size = host_size_fd(f->fd);
-    if (size <= f->entry_size || ftruncate(f->fd, f->entry_size) != 0) return;
-    if (f->on_drive_c && free_clusters >= 0)
-        free_clusters += clusters_of(size) - clusters_of(f->entry_size);
-}
-
 int machine_close(uint16_t handle) {
     bool fault = sim_count_call("close", "handle " + std::to_string(handle));
     open_file *f = file_of(handle);
     if (!f) return sim_fail(ERR_INVALID_HANDLE);
-    if (fault && f->written) lose_unwritten(f);
-    close(f->fd);
-    f->fd = -1;
     // A written file's directory entry (and what waits in the buffers) goes to the disk now.
-    if (f->on_drive_c && f->written && settings.write_protect)
-        return sim_fail(DOS_ERR_WRITE_PROTECT);
+    bool protected_write = f->on_drive_c && f->written && settings.write_protect;
+    f->file->close(!(fault && f->written) && !protected_write);
+    f->file.reset();
+    if (protected_write) return sim_fail(DOS_ERR_WRITE_PROTECT);
     return fault ? sim_fail(ERR_GENERAL_FAILURE) : 0;
 }
 
@@ -373,6 +347,10 @@ bool machine_is_console(uint16_t handle) {
 }
 
 void machine_exit(uint8_t status) {
+    // DOS closes the files that the program left open; the image's log is then complete.
+    for (open_file &f : handles)
+        if (f.file) f.file->close(true), f.file.reset();
+    store_c.reset();
     std::fflush(stdout);
     if (!settings.screenshot.empty()) {
         const vga_screen *screen = sim_screen_left();

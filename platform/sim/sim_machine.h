@@ -1,6 +1,7 @@
 // The model of a DOS PC that install-sim runs the installer on: its settings, and what tests may
-// look at. Drive C is a host folder, the current directory (the distribution) is the process's
-// working directory, and every DOS service call is counted so that any one can be made to fail.
+// look at. Drive C is a host folder or a FAT16 disk image, the current directory (the
+// distribution) is the process's working directory, and every DOS service call is counted so
+// that any one can be made to fail.
 #pragma once
 #include <stdint.h>
 #include <string>
@@ -9,7 +10,10 @@
 #include "vga_screen.h"
 
 struct sim_options {
-    std::string drive_c;     // host folder that is drive C (required)
+    std::string drive_c; // host folder that is drive C (this or c_image)
+    // A disk image (master boot record, a FAT16 partition) that is drive C, changed in place;
+    // and where its sector writes go, in order (a write log), "" for nowhere.
+    std::string c_image, record_writes;
     std::string current_dir; // host folder that is the current directory; "" = working directory
     // The current directory's DOS names in directory order (a floppy image's); names not in it
     // come after them. Empty: by name.
@@ -22,8 +26,11 @@ struct sim_options {
         NOTHING,    // a write fault (critical error): nothing of it written, the call fails
         PART,       // a write fault after half of it reached the disk: the call fails
     } write_fault = DISK_FILLS;
-    bool trace_calls = false;     // one line per counted call on standard error
-    long long disk_free = -1;     // bytes free on drive C, in whole clusters (-1: no limit)
+    bool trace_calls = false; // one line per counted call on standard error
+    // Bytes free on drive C, in whole clusters (-1: no limit; on an image, what its FAT holds):
+    // a host folder is a FAT16 volume of as many clusters as FAT16 has, an image keeps the
+    // lowest free clusters and has the others marked bad, as dos-run --free does.
+    long long disk_free = -1;
     uint32_t cluster_size = 2048; // bytes a cluster of drive C, as on a FAT16 disk of 64-128 MB
     // Entries of drive C's root directory, its volume label's among them, as on a FAT16 hard
     // disk; a subdirectory grows as it needs.
@@ -34,7 +41,9 @@ struct sim_options {
     bool dist_given = false; // install-sim --dist: the distribution was named
 };
 
-void sim_configure(const sim_options &options);
+// Sets the model up for a run; "" or why drive C cannot be taken (an image that is no FAT16
+// disk, or that --disk-free asks more of than it has free).
+std::string sim_configure(const sim_options &options);
 
 // install-sim's exit status when the machine failed it (the screenshot cannot be written), as
 // for a bad command line; the installer's own are 0 and 1.
@@ -62,14 +71,43 @@ enum : uint16_t {
     ERR_GENERAL_FAILURE = 0x1F,
 };
 
+// INT 13h's write of one 512-byte sector of drive C's disk (an image's; false for a host
+// folder), past DOS and its buffers, as a test program makes it.
+bool sim_bios_disk_write(uint64_t disk_sector, const char *data);
+
 // ---- Drive model (sim_drive.cpp) ----
 
-// A DOS path resolved to the host, or the DOS error code that refuses it.
+// An entry of a directory as DOS sees it.
+struct sim_entry {
+    std::string dos_name;  // as DOS reports it ("NAME.EXT", "." and "..")
+    std::string host_name; // a host folder's entry: its host name
+    bool directory, read_only, hidden, system;
+    uint32_t size;
+    long mtime;
+    std::string name11; // the 11 bytes that DOS compares with a search's pattern
+    uint8_t attrib = 0; // the attribute byte as DOS reports it
+    uint16_t date = 0, time = 0;
+    uint16_t first_cluster = 0; // an image's entry: its first cluster
+    uint32_t slot = 0;          // an image's entry: the byte of its slot in the volume
+};
+
+// A directory of a drive: a host folder, or an image's directory by its first cluster.
+struct sim_dir {
+    bool root = true;
+    std::string host;
+    uint16_t cluster = 0;
+};
+
+class drive_store;
+// A DOS path resolved, or the DOS error code that refuses it.
 struct sim_path {
-    uint16_t error = 0;   // 0, 2 (file not found) or 3 (path not found)
-    std::string host;     // host path of the entry (may not exist)
-    std::string dos_name; // canonical upper-case 8.3 name of the last component
+    uint16_t error = 0;           // 0, 2 (file not found) or 3 (path not found)
+    drive_store *store = nullptr; // the drive's
+    sim_dir dir;                  // the directory that holds (or would hold) the entry
+    std::string host;             // a host folder's: the host path of the entry (may not exist)
+    std::string dos_name;         // canonical upper-case 8.3 name of the last component
     bool exists = false;
+    sim_entry entry; // the entry, when it exists
     bool on_drive_c = false;
     bool hidden_or_system = false; // the existing entry's attributes
     bool in_root_of_c = false;     // the entry's folder is the root directory of drive C
@@ -84,15 +122,11 @@ struct sim_location {
 sim_location sim_current_location();
 // Upper-case 8.3 form of a name component, truncated as DOS truncates; "" when not a valid name.
 std::string dos_canonical_name(const std::string &name, bool wildcards);
-bool dos_matches(const std::string &pattern_fcb, const std::string &name);
+// An entry's 11 bytes (sim_entry::name11) against a pattern in that form.
+bool dos_matches(const std::string &pattern_fcb, const std::string &name11);
 std::string dos_fcb_form(const std::string &canonical_name); // "NAME    EXT", '*' as '?'...
-// Host entries of a folder that have valid 8.3 names, sorted by their upper-case names.
-struct sim_entry {
-    std::string dos_name, host_name;
-    bool directory, read_only, hidden, system;
-    uint32_t size;
-    long mtime;
-};
+// Host entries of a folder that have valid 8.3 names, in directory order (sorted by their
+// upper-case names, or as sim_options::dir_order gives them); no "." and "..".
 std::vector<sim_entry> sim_list(const std::string &host_dir);
 bool sim_read_only(const std::string &host_path);
 

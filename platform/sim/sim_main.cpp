@@ -18,7 +18,8 @@
 extern "C" void program_entry();
 
 static const char USAGE[] =
-    "usage: install-sim --drive-c DIR [--dos-version MAJOR.MINOR] [--screenshot FILE.png]\n"
+    "usage: install-sim --drive-c DIR|--c-image FILE [--record-writes LOG]\n"
+    "                   [--dos-version MAJOR.MINOR] [--screenshot FILE.png]\n"
     "                   [--fail-call N] [--write-fault HOW] [--trace-calls] [--disk-free BYTES]\n"
     "                   [--cluster-size BYTES] [--root-entries N] [--write-protect]\n"
     "                   [--dist DIR|IMAGE]\n"
@@ -27,6 +28,11 @@ static const char USAGE[] =
     "directory) as its current directory; a floppy image (any file that is not a folder,\n"
     "whatever its name) is seen in its directory order.\n"
     "  --drive-c DIR          the host folder that is drive C\n"
+    "  --c-image FILE         drive C is this disk image (a master boot record and a FAT16\n"
+    "                         partition, as tools/dos-run --keep-c writes it), changed in\n"
+    "                         place as MS-DOS 4.00 writes its sectors\n"
+    "  --record-writes LOG    every sector write to the image goes, in order, into LOG (the\n"
+    "                         write log of tools/dos-run --record-writes)\n"
     "  --dos-version M.m      what DOS function 30h reports (default 5.0)\n"
     "  --screenshot FILE.png  the screen as it stood when graphics mode was left\n"
     "  --fail-call N          the Nth DOS call of the run fails as DOS fails it\n"
@@ -35,10 +41,12 @@ static const char USAGE[] =
     "                         (a write fault, nothing written) or part (a write fault after\n"
     "                         half of it)\n"
     "  --trace-calls          one line per DOS call on standard error\n"
-    "  --disk-free BYTES      drive C has this many bytes free, in whole clusters\n"
+    "  --disk-free BYTES      drive C has this many bytes free, in whole clusters (on an\n"
+    "                         image the clusters above are marked bad)\n"
     "  --cluster-size BYTES   drive C's cluster, a power of two from 512 to 65536 (2048)\n"
     "  --root-entries N       drive C's root directory holds N entries, its volume label's\n"
-    "                         among them (default 512, as a FAT16 hard disk's)\n"
+    "                         among them (default 512, as a FAT16 hard disk's); an image\n"
+    "                         has its own cluster and root directory\n"
     "  --write-protect        drive C is write-protected: every call that would write to it\n"
     "                         fails as DOS fails it when the critical-error handler answers\n"
     "                         \"fail\"\n"
@@ -115,6 +123,7 @@ static void check_screenshot_outside(const sim_options &options) {
 
 static sim_options parse_options(int argc, char **argv) {
     sim_options options;
+    bool layout_given = false; // --cluster-size or --root-entries
     for (int i = 1; i < argc; i++) {
         std::string option = argv[i];
         if (option == "--help" || option == "-h") {
@@ -135,12 +144,17 @@ static sim_options parse_options(int argc, char **argv) {
         }
         if (option != "--drive-c" && option != "--dos-version" && option != "--screenshot" &&
             option != "--fail-call" && option != "--disk-free" && option != "--cluster-size" &&
-            option != "--root-entries" && option != "--dist" && option != "--write-fault")
+            option != "--root-entries" && option != "--dist" && option != "--write-fault" &&
+            option != "--c-image" && option != "--record-writes")
             bad_usage("unknown option '" + printable_name(option) + "' (see --help)");
         if (i + 1 >= argc) bad_usage(option + " needs a value");
         const char *value = argv[++i];
         if (option == "--drive-c")
             options.drive_c = value;
+        else if (option == "--c-image")
+            options.c_image = value;
+        else if (option == "--record-writes")
+            options.record_writes = value;
         else if (option == "--dos-version")
             parse_version(value, options);
         else if (option == "--screenshot") {
@@ -152,12 +166,14 @@ static sim_options parse_options(int argc, char **argv) {
                 bad_usage("--cluster-size needs a power of two from 512 to 65536, not '" +
                           printable_name(value) + "'");
             options.cluster_size = (uint32_t)size;
+            layout_given = true;
         } else if (option == "--root-entries") {
             long long entries = parse_number(option, value, 1);
             if (entries > 65535)
                 bad_usage("--root-entries needs a whole number from 1 to 65535, not '" +
                           printable_name(value) + "'");
             options.root_entries = (uint32_t)entries;
+            layout_given = true;
         } else if (option == "--dist") {
             options.dist_given = true;
             std::vector<std::string> notes;
@@ -182,10 +198,18 @@ static sim_options parse_options(int argc, char **argv) {
         else
             options.disk_free = parse_number(option, value, 0);
     }
-    if (options.drive_c.empty())
-        bad_usage("--drive-c DIR is required (the folder that is drive C)");
+    if (options.drive_c.empty() && options.c_image.empty())
+        bad_usage("--drive-c DIR or --c-image FILE is required (the folder or disk image that is "
+                  "drive C)");
+    if (!options.drive_c.empty() && !options.c_image.empty())
+        bad_usage("--drive-c and --c-image exclude each other: drive C is one or the other");
+    if (!options.record_writes.empty() && options.c_image.empty())
+        bad_usage("--record-writes needs --c-image: a host folder has no sectors");
+    if (layout_given && !options.c_image.empty())
+        bad_usage("--cluster-size and --root-entries are a host folder's: the image has its own");
     struct stat st;
-    if (stat(options.drive_c.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    if (!options.drive_c.empty() &&
+        (stat(options.drive_c.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
         bad_usage("--drive-c " + printable_name(options.drive_c) + ": not a folder");
     if (!options.screenshot.empty()) check_screenshot_outside(options);
     return options;
@@ -214,7 +238,9 @@ int main(int argc, char **argv) {
     clean_up_on_signals();
     sim_options options = parse_options(argc, argv);
     if (options.dist_given) note_other_installer(options);
-    sim_configure(options);
+    std::string problem = sim_configure(options);
+    if (!problem.empty())
+        bad_usage("--c-image " + printable_name(options.c_image) + ": " + problem);
     program_entry();
     return 1; // not reached: the installer ends the process itself
 }

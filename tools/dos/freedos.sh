@@ -6,8 +6,9 @@
 # disks made with mkfs.fat's defaults.
 kernel_title="FreeDOS"
 kernel_floppy_variable=RUV_FREEDOS_FLOPPY
-kernel_floppy=${RUV_FREEDOS_FLOPPY:-$root/../shared/freedos/freedos-boot-1440.img}
 kernel_floppy_name=freedos-boot-1440.img
+# Its folder beside the project, in the source tree.
+kernel_floppy_beside_project=../shared/freedos
 # The floppy's own start-up files and its README give way to the runner's.
 kernel_floppy_leaves=(CONFIG.SYS AUTOEXEC.BAT README.TXT)
 kernel_config_file=FDCONFIG.SYS

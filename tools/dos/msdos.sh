@@ -9,8 +9,9 @@
 # disk is made as its own FORMAT makes them.
 kernel_title="MS-DOS 4.00"
 kernel_floppy_variable=RUV_MSDOS_FLOPPY
-kernel_floppy=${RUV_MSDOS_FLOPPY:-$root/../shared/msdos/msdos4-boot-1440.img}
 kernel_floppy_name=msdos4-boot-1440.img
+# Its folder beside the project, in the source tree.
+kernel_floppy_beside_project=../shared/msdos
 kernel_floppy_leaves=()
 kernel_config_file=CONFIG.SYS
 # Its own consistency check of a disk; with lost clusters it asks Y/N before it goes on.

@@ -94,3 +94,70 @@ dist_kind() {
 
 # The default DOS version of every runner, as install-sim's.
 default_dos_version=5.0
+
+# ---- Where the runners' parts are ----
+#
+# A runner runs from the source tree (tools/NAME, with this file in tools/dos) or installed
+# under a prefix P (P/bin/NAME, by cmake --install or the Debian package, with this file in
+# P/lib/ruv). Its parts:
+# - the DOS programs that it puts on a boot floppy, and fat-image: in the build folder, build
+#   beside tools/ (or --build DIR); installed, in P/lib/ruv (or --build DIR);
+# - a kernel's boot floppy: the file that the kernel's variable names (RUV_MSDOS_FLOPPY,
+#   RUV_FREEDOS_FLOPPY) when it is set; else in the kernel's folder beside the project
+#   (../shared/msdos, ../shared/freedos) or, installed, in P/share/ruv/kernels; then in the
+#   user's own, $XDG_DATA_HOME/ruv/kernels (~/.local/share/ruv/kernels without it).
+runner_parts=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+if [ "${runner_parts%/tools/dos}" != "$runner_parts" ]; then
+    runner_project=${runner_parts%/tools/dos}
+    runner_build=$runner_project/build
+else
+    runner_project=""
+    runner_build=$runner_parts
+fi
+
+# find_part NAME PLACE...: part becomes the first PLACE/NAME that is a file (status 0); without
+# one, part is empty and part_places names every place looked in, "A, B or C" (status 1).
+find_part() {
+    local name=$1 place places=() n
+    shift
+    part=""
+    for place in "$@"; do
+        place=$(realpath -m "$place")
+        [ -f "$place/$name" ] && { part=$place/$name; return 0; }
+        places+=("$place")
+    done
+    part_places=${places[0]}
+    for ((n = 1; n < ${#places[@]}; n++)); do
+        if ((n == ${#places[@]} - 1)); then part_places+=" or "; else part_places+=", "; fi
+        part_places+=${places[n]}
+    done
+    return 1
+}
+
+# use_kernel NAME: the kernel's file (NAME.sh) is sourced, and its boot floppy looked for:
+# kernel_floppy becomes its path, or kernel_floppy_missing the line that says where it goes.
+use_kernel() {
+    # shellcheck source=msdos.sh
+    source "$runner_parts/$1.sh"
+    local variable=$kernel_floppy_variable places=()
+    kernel_floppy="" kernel_floppy_missing=""
+    if [ -n "${!variable:-}" ]; then
+        # The variable names the file, under any name, and no other place is looked in.
+        [ -f "${!variable}" ] && { kernel_floppy=$(realpath "${!variable}"); return 0; }
+        kernel_floppy_missing="the $kernel_title boot floppy is missing: put $kernel_floppy_name at $(realpath -m "${!variable}") (or name it in $variable)"
+        return 0
+    fi
+    if [ -n "$runner_project" ]; then
+        places+=("$runner_project/$kernel_floppy_beside_project")
+    else
+        places+=("$runner_parts/../../share/ruv/kernels")
+    fi
+    local data=${XDG_DATA_HOME:-}
+    [[ "$data" == /* ]] || data=${HOME:+$HOME/.local/share}
+    [ -z "$data" ] || places+=("$data/ruv/kernels")
+    if find_part "$kernel_floppy_name" "${places[@]}"; then
+        kernel_floppy=$part
+    else
+        kernel_floppy_missing="the $kernel_title boot floppy is missing: put $kernel_floppy_name in $part_places (or name it in $variable)"
+    fi
+}

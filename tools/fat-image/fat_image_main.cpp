@@ -56,14 +56,8 @@ bool parse_number(const char *text, uint64_t &value) {
 }
 
 int leave_free(const std::string &image, uint64_t offset, fat_volume &v, uint64_t want) {
-    std::vector<uint32_t> free;
-    for (uint32_t c = 2; c < v.g.cluster_count + 2; c++)
-        if (fat_entry(v.bytes, v.g, c) == FAT_FREE) free.push_back(c);
-    if (free.size() < want)
-        return fail(1, "only " + std::to_string(free.size()) + " free clusters, fewer than " +
-                           std::to_string(want));
-    for (size_t i = free.size(); i > want; i--)
-        set_fat_entry(v.bytes, v.g, free[i - 1], FAT_BAD);
+    std::string problem = leave_free_clusters(v.bytes, v.g, want);
+    if (!problem.empty()) return fail(1, problem);
     // Only the FATs change.
     int fd = open(image.c_str(), O_WRONLY | O_CLOEXEC);
     size_t length = (size_t)v.g.fat_bytes * v.g.fat_count;

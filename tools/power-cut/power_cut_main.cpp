@@ -37,7 +37,7 @@
 #include "host/host_files.h"
 #include "host/run_capture.h"
 #include "host/text_lines.h"
-#include "write_log.h"
+#include "host/write_log.h"
 
 namespace {
 

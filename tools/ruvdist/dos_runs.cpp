@@ -13,8 +13,16 @@
 
 namespace {
 
-// The runner of this source tree, which knows where each kernel's boot floppy is.
-const std::string DOS_RUN = std::string(RUVDIST_SOURCE_DIR) + "/tools/dos-run";
+// The runner beside this program, which knows where each kernel's boot floppy is: P/bin/dos-run
+// when installed under P, and in the build folder the build's link to tools/dos-run.
+std::string runner_beside_this_program() {
+    char path[4096];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return "dos-run";
+    std::string self(path, (size_t)n);
+    return self.substr(0, self.rfind('/') + 1) + "dos-run";
+}
+const std::string DOS_RUN = runner_beside_this_program();
 // The runner's exit status when the run did not end within its time limit.
 enum : int { RUNNER_UNFINISHED = 3 };
 // What a run's scratch folder takes at most: the boot floppy and the distribution's copied, the
@@ -66,8 +74,12 @@ std::string kernel_missing(const dos_kernel &kernel) {
 
 std::vector<dos_kernel> dos_kernels_here(std::vector<std::string> &missing) {
     std::string out, err;
+    if (access(DOS_RUN.c_str(), X_OK) != 0) {
+        missing.push_back("dos-run is missing: looked for " + printable_name(DOS_RUN));
+        return {};
+    }
     if (ask_dos_run({"--kernels"}, out, err) != 0) {
-        missing.push_back("cannot run " + DOS_RUN);
+        missing.push_back("cannot run " + printable_name(DOS_RUN));
         return {};
     }
     std::vector<dos_kernel> here;
