@@ -22,7 +22,7 @@
 // entry before the folder has a cluster), or a cluster that the FAT calls free and that holds
 // what a deleted file left there (FreeDOS writes the entry before the FAT and the folder's first
 // sector). The copies would then go among the root's files, or into clusters that DOS hands out
-// again; CHKDSK /F mends such an entry, and the run stops before it writes anything.
+// again: the run stops before it writes anything and asks for CHKDSK /F.
 #include "leftovers.h"
 #include "drive_c_names.h"
 #include "installer/message_log.h"
