@@ -28,11 +28,15 @@ struct scenario {
     bool has_config;
     bool older_copies = false; // c:\RUV holds copies of an earlier installation
     bool from_ruv = false;     // the distribution is copied to c:\RUV and run from there
+    // An earlier run cut short left ~TMP.SYS, ~CFGNEW.SYS and c:\RUV\QZ5M120A.NEW, which the run
+    // deletes before it writes.
+    bool leftovers = false;
 };
 const scenario REWRITE{"rewrite", true};    // an existing CONFIG.SYS is rewritten
 const scenario NEW_FILE{"new_file", false}; // there is none: it is created
 const scenario REINSTALL{"reinstall", true, true};
 const scenario FROM_RUV{"from_c_ruv", true, false, true};
+const scenario AFTER_A_CUT{"after_a_cut", true, true, false, true};
 void PrintTo(const scenario &s, std::ostream *out) {
     *out << s.name;
 }
@@ -63,6 +67,14 @@ std::string older_copy(const std::string &name) {
     return "older copy of " + name + "\r\n";
 }
 
+// What a cut left under the installer's names.
+const std::string LEFTOVER = "text a cut left\r\nDEVICE=C:\\OLD\\QZ5M040A.SYS\r\n";
+
+// A leftover, as it was, that a failed run had not deleted yet.
+bool leftover_kept(const scenario &s, const std::string &path) {
+    return s.leftovers && read_file(path) == LEFTOVER;
+}
+
 // The folder the run starts from: the distribution's, or c:\RUV holding a copy of it.
 std::string prepare_drive(const scenario &s, const std::string &drive) {
     if (s.has_config) write_file(drive + "/CONFIG.SYS", original_config());
@@ -76,6 +88,10 @@ std::string prepare_drive(const scenario &s, const std::string &drive) {
         make_dir(drive + "/RUV");
         for (const char *name : {"QZ5M120A.SYS", "RUVIN120.COM"})
             write_file(drive + "/RUV/" + name, older_copy(name));
+    }
+    if (s.leftovers) {
+        for (const char *name : {"~TMP.SYS", "~CFGNEW.SYS", "RUV/QZ5M120A.NEW"})
+            write_file(drive + "/" + name, LEFTOVER);
     }
     return sample_dist();
 }
@@ -137,8 +153,10 @@ void check_run(const scenario &s, const run_result &run, const std::string &driv
     }
 
     for (const std::string &name : list_dir(drive)) {
-        bool known = name == "CONFIG.SYS" || name == "RUV" ||
-                     (s.has_config && (name == "~TMP.SYS" || name == "~CFGOLD.SYS"));
+        bool known =
+            name == "CONFIG.SYS" || name == "RUV" ||
+            (s.has_config && (name == "~TMP.SYS" || name == "~CFGOLD.SYS")) ||
+            (name == "~CFGNEW.SYS" && run.status != 0 && leftover_kept(s, drive + "/" + name));
         EXPECT_TRUE(known) << "unexpected entry on drive C: " << name;
     }
     if (!file_exists(drive + "/RUV")) return;
@@ -163,6 +181,8 @@ void check_run(const scenario &s, const run_result &run, const std::string &driv
     for (const std::string &name : list_dir(drive + "/RUV")) {
         bool dist_file = s.from_ruv && file_exists(sample_dist() + "/" + name);
         if (name == "QZ5M120A.OLD" || name == "RUVIN120.OLD") continue;
+        if (name == "QZ5M120A.NEW" && run.status != 0 && leftover_kept(s, drive + "/RUV/" + name))
+            continue;
         if (name != "QZ5M120A.SYS" && name != "RUVIN120.COM" && !dist_file) {
             ADD_FAILURE() << "unexpected entry in c:\\RUV: " << name;
             continue;
@@ -298,9 +318,13 @@ TEST_P(fault_sweep, every_counted_call_failed_once) {
                 EXPECT_EQ(trace.size(), ref.trace.size());
                 EXPECT_EQ(run.status, 0);
             }
-            // A write-out that fails may leave what came before it off the disk: the run ends.
+            // A write-out that fails may leave what came before it off the disk, a delete that
+            // fails its clusters freed under an entry still there: the run ends.
             if (what.find(": flush") != std::string::npos) {
                 EXPECT_EQ(run.status, 1) << "a failed write-out taken for success";
+            }
+            if (what.find(": delete ") != std::string::npos) {
+                EXPECT_EQ(run.status, 1) << "a failed delete taken for success";
             }
             if (what.find(": write handle 1") != std::string::npos) {
                 // Standard output loses what that write held, and nothing after it.
@@ -313,7 +337,8 @@ TEST_P(fault_sweep, every_counted_call_failed_once) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(, fault_sweep, testing::Values(REWRITE, NEW_FILE, REINSTALL, FROM_RUV),
+INSTANTIATE_TEST_SUITE_P(, fault_sweep,
+                         testing::Values(REWRITE, NEW_FILE, REINSTALL, FROM_RUV, AFTER_A_CUT),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // ---- Drive C filling up ----
