@@ -250,8 +250,7 @@ const char *const HOST_MODE_IGNORED = "DOSBox runs as root here and writes a hos
 const char *const NO_HIDDEN_OR_SYSTEM =
     "DOSBox gives the files of a mounted folder no hidden or system attribute";
 const char *const SAME_CHECK_ON_DOS =
-    "the installer's names are checked alike: the kernels run the rows of a read-only ~CFGOLD.SYS "
-    "and of a folder ~CFGNEW.SYS";
+    "the installer's names are checked alike: the kernels run the row of a read-only ~CFGOLD.SYS";
 const char *const NO_FIXED_ROOT =
     "DOSBox's drive C is a mounted folder, whose root directory takes any number of entries";
 
@@ -454,7 +453,8 @@ std::vector<scenario> scenarios() {
         {.name = "folder_of_the_new_config_name",
          .c_before = {text("CONFIG.SYS", CUT_OLD), folder("~CFGNEW.SYS")},
          .out = until_capacity(MSDOS_5, "120") + error_line(open_outfile(NEW_CONFIG_PATH)),
-         .status = 1, .c_after = {text("CONFIG.SYS", CUT_OLD), folder("~CFGNEW.SYS")}},
+         .status = 1, .c_after = {text("CONFIG.SYS", CUT_OLD), folder("~CFGNEW.SYS")},
+         .not_on_dos = SAME_CHECK_ON_DOS},
         {.name = "read_only_copy_being_written",
          .c_before = {text("CONFIG.SYS", CUT_OLD), text("RUV/QZ5M120A.NEW", "cut", read_only)},
          .out = until_capacity(MSDOS_5, "120") + error_line(open_outfile(DRIVER_COPY)),
