@@ -80,4 +80,3 @@ add_dos_com(fatcalls_com OUTPUT FATCALLS.COM
     SOURCES tests/platform/fat_calls_probe.cpp tests/platform/fat_calls_mark_dos.cpp
             platform/dos/crt0.S platform/dos/dos_result.cpp platform/dos/dos_files.cpp
             platform/dos/dos_find.cpp platform/dos/runtime.cpp)
-target_include_directories(fatcalls_com_objects PRIVATE ${CMAKE_SOURCE_DIR}/tests/platform)

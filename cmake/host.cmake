@@ -45,6 +45,8 @@ add_subdirectory(tools/vga-dump-png)
 
 # fat-image: tools/dos-run's reading and cutting of its FAT hard-disk images.
 add_subdirectory(tools/fat-image)
+# output-file: the runners' outputs, written whole as the host tools write theirs.
+add_subdirectory(tools/output-file)
 # power-cut: the power-cut lane's rebuild of drive C after every prefix of a run's writes, and
 # its judgement of each cut point.
 add_subdirectory(tools/power-cut)

@@ -402,7 +402,7 @@ TEST(logo, quiet_writes_the_bitmap_without_a_report_and_names_are_escaped) {
     }
     EXPECT_NE(loud.out, "");
     run_result r = run_ruvdist({"logo", "no\nsuch.png", "OUT.BMP"}, dir.path());
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err.rfind("ruvdist: no\\x0Asuch.png: ", 0), 0u) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }

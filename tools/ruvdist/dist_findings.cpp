@@ -179,12 +179,25 @@ struct check_state {
     }
 };
 
+// What COMMAND.COM does with an INSTALL.COM that is hidden or a system file, as MS-DOS 4.00's and
+// FreeDOS's do when the user types INSTALL on the floppy's drive.
+const char SYSTEM_INSTALLER[] =
+    "a system file: the COMMAND.COM of neither MS-DOS 4.00 nor FreeDOS runs it (\"Bad command or "
+    "file name\"), so the distribution has no installer that DOS runs; clear its system "
+    "attribute";
+const char HIDDEN_INSTALLER[] =
+    "hidden: MS-DOS 4.00 runs it, though its DIR does not list it, but FreeDOS's COMMAND.COM does "
+    "not find it (\"Bad command or filename\"); clear its hidden attribute";
+
 void check_installer(check_state &c) {
     const dist_file *installer = find_file(c.dist, "INSTALL.COM");
     if (!installer || installer->directory) {
         c.add(finding_kind::error, "INSTALL.COM", "missing; the distribution has no installer");
         return;
     }
+    if (installer->system || installer->hidden)
+        c.add(finding_kind::error, "INSTALL.COM",
+              installer->system ? SYSTEM_INSTALLER : HIDDEN_INSTALLER);
     std::string problem = installer_identity_problem(read_bytes(installer->host_path));
     if (!problem.empty()) c.add(finding_kind::error, "INSTALL.COM", problem);
 }
@@ -199,6 +212,34 @@ void check_folders(check_state &c) {
                   "files");
 }
 
+// The name with each family the installer looks for in place of its own, the nearest first:
+// "QZ5M130A.SYS, QZ6D130A.SYS or QZ2O130A.SYS" for QZ7M130A.SYS.
+std::string with_each_family(const std::string &name) {
+    std::string code = family_code(name);
+    std::vector<std::string> codes;
+    for (const driver_family &f : driver_families())
+        codes.push_back(f.code);
+    std::stable_sort(codes.begin(), codes.end(), [&](const std::string &a, const std::string &b) {
+        return edits_between(a, code) < edits_between(b, code);
+    });
+    std::string names;
+    for (size_t i = 0; i < codes.size(); i++)
+        names += (i == 0                  ? ""
+                  : i + 1 == codes.size() ? " or "
+                                          : ", ") +
+                 driver_pattern(codes[i]).substr(0, 4) + name.substr(4);
+    return names;
+}
+
+// The name the installer would take for a driver whose capacity was written with fewer than
+// three digits ("QZ5M080A.SYS" for QZ5M80A.SYS), or "" when there is no telling.
+std::string full_name_for(const std::string &name) {
+    std::string base = base_of(name), rest = base.substr(4);
+    size_t digits = rest.find_first_not_of("0123456789");
+    if (digits == 0 || digits == std::string::npos || rest.size() - digits != 1) return "";
+    return base.substr(0, 4) + std::string(3 - digits, '0') + rest + name.substr(base.size());
+}
+
 // One driver-shaped file: whether the search takes it, and what it needs.
 void check_driver(check_state &c, const dist_file &f) {
     c.used.insert(f.dos_name); // every driver-shaped name has a finding of its own if unused
@@ -206,12 +247,18 @@ void check_driver(check_state &c, const dist_file &f) {
     if (!family_of(code)) {
         c.add(finding_kind::warning, f.dos_name,
               "family " + code + " is none that the installer looks for (" + family_list() +
-                  "); no DOS version takes it");
+                  "); no DOS version takes it; did you mean " + with_each_family(f.dos_name) + "?");
         return;
     }
     if (!full_driver_name(f.dos_name)) {
-        c.add(finding_kind::warning, f.dos_name,
-              "base name shorter than 8 characters; the installer passes it over");
+        std::string text = "base name shorter than 8 characters; the installer passes it over "
+                           "(it takes QZ, the family, three characters of capacity and one more)";
+        std::string full = full_name_for(f.dos_name);
+        if (!full.empty())
+            text += "; did you mean " + full + "? The capacity is three digits, " +
+                    capacity_of(full) + " for " +
+                    std::to_string(std::atoi(capacity_of(full).c_str())) + " MB";
+        c.add(finding_kind::warning, f.dos_name, text);
         return;
     }
     if (f.hidden || f.system) {
@@ -249,8 +296,20 @@ void check_drivers(check_state &c) {
         if (!f.directory && driver_shaped(f.dos_name)) check_driver(c, f);
 }
 
-// A family without a driver, and one with more than DOS takes.
+// A family without a driver, and one with more than DOS takes; no driver at all that the search
+// takes, so that every run ends without one.
 void check_families(check_state &c) {
+    bool any = false;
+    for (const driver_family &family : driver_families())
+        any = any || !c.drivers[family.code].empty();
+    if (!any) {
+        finding f{finding_kind::error, c.dist.source,
+                  "no DOS version installs from it: the installer takes none of its files for a "
+                  "driver, so every run ends \"" +
+                      not_found_line(driver_families().front().code) + "\" or the like",
+                  true};
+        c.all.push_back(f);
+    }
     for (const driver_family &family : driver_families()) {
         const std::vector<std::string> &names = c.drivers[family.code];
         if (names.empty())
@@ -315,6 +374,11 @@ void check_fit(check_state &c) {
 }
 
 } // namespace
+
+bool installer_runs_on_dos(const distribution &dist) {
+    const dist_file *installer = find_file(dist, "INSTALL.COM");
+    return installer && !installer->directory && !installer->system;
+}
 
 std::vector<finding> check_distribution(const distribution &dist) {
     check_state c(dist);

@@ -148,7 +148,8 @@ std::string floppy_bytes(const floppy_format &f, const std::string &label,
         fat_dir_entry e;
         e.name11 = file.name11;
         e.attrib = file.attrib;
-        dos_date_time(file.mtime, e.date, e.time);
+        e.date = file.date;
+        e.time = file.time;
         e.first_cluster = (uint16_t)(count ? cluster : 0);
         e.size = (uint32_t)file.bytes.size();
         std::memcpy(&b[g.root_start + (i + 1) * DIR_ENTRY_SIZE], dir_entry_bytes(e).data(),

@@ -28,8 +28,8 @@ std::string floppy_size_list();
 struct floppy_file {
     std::string name11; // the 11 bytes of the directory entry's name (name11_of "NAME.EXT")
     std::string bytes;
-    uint8_t attrib; // DOS attribute bits
-    time_t mtime;
+    uint8_t attrib;              // DOS attribute bits
+    uint16_t date = 0, time = 0; // of the last write, as DOS stores them
 };
 
 // A file as the fit of a floppy judges it: by its name and size alone, before it is read.

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "command_line.h"
 #include "commands.h"
@@ -45,7 +46,8 @@ const command_spec LOGO = {
     "  1  refused, nothing written: a picture or an output that cannot be used, a name that is\n"
     "     not .BMP\n"
     "  2  a bad command line, or the machine failed: an output or a scratch file under TMPDIR\n"
-    "     that cannot be written whole (an output is replaced only whole)"};
+    "     that cannot be written whole (an output is replaced only whole); or a picture that is\n"
+    "     missing or cannot be read"};
 
 // A line of the report on standard output; --quiet leaves the report out.
 __attribute__((format(printf, 1, 2))) void say(const char *format, ...) {
@@ -264,7 +266,12 @@ int make_logo(const logo_request &r) {
         std::fprintf(stderr, "ruvdist: %s: %s\n", printable_name(path).c_str(), why.c_str());
         return 2;
     };
-    std::string problem = output_problem(r.out, {{"the picture", r.in}});
+    // A picture that is missing or cannot be read gives 2, as every command's input does.
+    std::string problem;
+    int picture_fd = open_regular_file(r.in, problem);
+    if (picture_fd < 0) return machine_failure(r.in, problem);
+    close(picture_fd);
+    problem = output_problem(r.out, {{"the picture", r.in}});
     if (!problem.empty()) return refuse(r.out, problem);
     if (!r.force && !bmp_name(r.out))
         return refuse(r.out, "not a .BMP name; the installer reads only RUVLOGO.BMP (--force "
