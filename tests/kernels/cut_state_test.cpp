@@ -1,7 +1,7 @@
-// The run after a power cut, on each real kernel: drive C as a cut between two writes of one DOS
-// call of an installation leaves it, made from the disk of a completed installation
-// (cut_states.h), then INSTALL.COM from the floppy once more. Each state is one that the
-// power-cut lane records on a kernel:
+// The run after a power cut: drive C as a cut between two writes of one DOS call of an
+// installation leaves it, made from the disk of a completed installation (tests/support/c_image.h),
+// then INSTALL.COM from the floppy once more. Each state is one that the power-cut lane records on
+// a kernel:
 // - a copy's entry on the disk before its FAT (FreeDOS writes a new file's entry first): the
 //   run deletes it before it hands out a cluster, and ends as a run over a complete installation;
 // - ~CFGOLD.SYS's clusters freed and its entry still there (MS-DOS frees the FAT first): the same;
@@ -9,12 +9,14 @@
 //   before the folder has a cluster), or at a cluster that the FAT calls free and that holds a
 //   deleted file's text (FreeDOS writes the entry before the FAT and the folder): the run stops
 //   before it writes anything, with the line that asks for CHKDSK /F, and drive C stays as it was.
-// Each state runs on the kernel that leaves it.
+// The model (install-sim --c-image, MS-DOS 4.00's answers) runs every state; each kernel the
+// states that its own write order leaves.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
-#include "cut_states.h"
+#include "c_image.h"
 #include "harness.h"
 #include "installer_texts.h"
 
@@ -22,60 +24,70 @@ namespace {
 
 using namespace installer_texts;
 
-// A CONFIG.SYS of about 200 bytes, as the lane's first case.
-std::string users_config() {
-    std::string text = "FILES=30\r\nBUFFERS=15\r\nBREAK=ON\r\nLASTDRIVE=Z\r\n";
-    for (int n = 1; text.size() < 160; n++)
-        text += "REM line 000" + std::to_string(n) + " of the configuration of this PC\r\n";
-    return text;
-}
-
 const std::string STALE_TEXT = "REM a deleted file's text\r\nDEVICE=C:\\OLD\\QZ5M040A.SYS\r\n";
 
 enum class ending { completes, stops };
 
 struct cut_state {
     const char *name;
-    void (*make)(drive_image &);
+    void (*make)(c_image &);
     ending ends;
     dos_kernel left_by; // the kernel whose write order leaves it
 };
 
+void free_chain(c_image &c, uint16_t first) {
+    for (uint32_t cluster : c.chain(first))
+        c.set_fat(cluster, FAT_FREE);
+}
+
+// The lowest cluster that the FAT calls free: where a run hands out its first.
+uint32_t first_free_cluster(const c_image &c) {
+    for (uint32_t cluster = 2; cluster < c.g().cluster_count + 2; cluster++)
+        if (c.fat(cluster) == FAT_FREE) return cluster;
+    throw std::runtime_error("no free cluster");
+}
+
 const cut_state CUT_STATES[] = {
     {"copy_entry_before_its_fat",
-     [](drive_image &c) {
-         fat_dir_entry driver = c.entry("RUV\\QZ5M120A.SYS");
-         fat_dir_entry companion = c.entry("RUV\\RUVIN120.COM");
-         c.free_chain(driver.first_cluster);
-         c.free_chain(companion.first_cluster);
-         c.delete_entry("RUV\\RUVIN120.COM");
-         driver.name11 = name11_of("QZ5M120A.NEW");
-         c.set_entry("RUV\\QZ5M120A.SYS", driver);
+     [](c_image &c) {
+         fat_named_entry driver = c.entry("RUV\\QZ5M120A.SYS");
+         fat_named_entry companion = c.entry("RUV\\RUVIN120.COM");
+         free_chain(c, driver.entry.first_cluster);
+         free_chain(c, companion.entry.first_cluster);
+         companion.entry.name11[0] = (char)SLOT_DELETED;
+         c.put(companion);
+         // Its clusters the first that the next run hands out, whatever kernel wrote it.
+         driver.entry.name11 = name11_of("QZ5M120A.NEW");
+         driver.entry.first_cluster = (uint16_t)first_free_cluster(c);
+         c.put(driver);
      },
      ending::completes, dos_kernel::freedos},
     {"old_config_freed_before_its_entry",
-     [](drive_image &c) {
-         fat_dir_entry old = c.entry("CONFIG.SYS");
+     [](c_image &c) {
+         fat_dir_entry old = c.entry("CONFIG.SYS").entry;
          old.name11 = name11_of("~CFGOLD.SYS");
-         old.first_cluster = (uint16_t)c.first_free_cluster();
-         old.size = (uint32_t)users_config().size();
-         c.add_root_entry(old);
+         old.first_cluster = (uint16_t)first_free_cluster(c);
+         old.size = (uint32_t)std::string(CONFIG_SYS_186).size();
+         c.add(0, old);
      },
      ending::completes, dos_kernel::msdos},
     {"folder_entry_at_cluster_0",
-     [](drive_image &c) {
-         fat_dir_entry ruv = c.entry("RUV");
-         ruv.first_cluster = 0;
-         c.set_entry("RUV", ruv);
+     [](c_image &c) {
+         fat_named_entry ruv = c.entry("RUV");
+         ruv.entry.first_cluster = 0;
+         c.put(ruv);
      },
      ending::stops, dos_kernel::msdos},
     {"folder_entry_at_a_free_cluster_of_old_text",
-     [](drive_image &c) {
-         uint32_t free = c.first_free_cluster();
-         c.fill_cluster(free, STALE_TEXT);
-         fat_dir_entry ruv = c.entry("RUV");
-         ruv.first_cluster = (uint16_t)free;
-         c.set_entry("RUV", ruv);
+     [](c_image &c) {
+         uint32_t free = first_free_cluster(c);
+         std::string text;
+         while (text.size() < c.g().cluster_bytes)
+             text += STALE_TEXT;
+         c.put_cluster(free, text);
+         fat_named_entry ruv = c.entry("RUV");
+         ruv.entry.first_cluster = (uint16_t)free;
+         c.put(ruv);
      },
      ending::stops, dos_kernel::freedos},
 };
@@ -87,62 +99,65 @@ std::string listing(const std::map<std::string, std::string> &files) {
     return out.str();
 }
 
-// INSTALL.COM from the sample floppy on drive C as the image `c_image` holds it, kept afterwards
-// in `kept`. No CHKDSK: the drive is damaged on purpose.
-run_result install_on_image(dos_kernel kernel, const std::string &c_image, const std::string &kept,
-                            const temp_dir &dir) {
-    run_result tool =
-        run_program({source_dir() + "/tools/dos-run", "--kernel", kernel_name(kernel), "--c-image",
-                     c_image, "--keep-c", kept, "--dist", build_dir() + "/ruvdisk.img", "--build",
-                     build_dir(), "--out", dir / "out.txt"},
-                    dir.path());
-    if (tool.status != 0) throw std::runtime_error("dos-run failed: " + tool.err + tool.out);
-    std::string text = tool.out;
-    while (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    run_result run;
-    run.status = std::stoi(text.substr(text.find_last_of('\n') + 1));
-    run.out = read_file(dir / "out.txt");
-    return run;
+// A run of INSTALL.COM from the sample floppy on the drive C of an image, changed in place.
+using install_on = std::function<run_result(const std::string &image)>;
+
+// The completed installation over the lane's CONFIG.SYS of 186 bytes, then each state that
+// `wanted` takes made from it and the installer run again on it.
+void run_after_each_cut(const install_on &install,
+                        const std::function<bool(const cut_state &)> &wanted) {
+    temp_dir dir;
+    make_dir(dir / "from");
+    write_file(dir / "from/CONFIG.SYS", CONFIG_SYS_186);
+    make_c_image(dir / "installed.img", dir / "from");
+    run_result first = install(dir / "installed.img");
+    ASSERT_EQ(first.status, 0) << first.out;
+    // What a run over the complete installation leaves: the same, ~TMP.SYS the first pass's result
+    // over a CONFIG.SYS that loads SHARE already, which is CONFIG.SYS itself.
+    std::map<std::string, std::string> whole = c_image(dir / "installed.img").files();
+    ASSERT_TRUE(whole.count("RUV/QZ5M120A.SYS")) << listing(whole);
+    whole["~TMP.SYS"] = whole["CONFIG.SYS"];
+    for (const cut_state &state : CUT_STATES) {
+        if (!wanted(state)) continue;
+        SCOPED_TRACE(state.name);
+        copy_file(dir / "installed.img", dir / "cut.img");
+        c_image cut(dir / "cut.img");
+        state.make(cut);
+        cut.save();
+        EXPECT_NE(cut.problems(), "") << "the state made is no damage that fsck.fat would see";
+        copy_file(dir / "cut.img", dir / "again.img");
+        run_result again = install(dir / "again.img");
+        c_image after(dir / "again.img");
+        if (state.ends == ending::completes) {
+            EXPECT_EQ(again.status, 0);
+            EXPECT_EQ(again.out, COMPLETED);
+            EXPECT_EQ(listing(after.files()), listing(whole));
+            EXPECT_TRUE(after.files() == whole) << "a file's bytes differ";
+            EXPECT_EQ(after.problems(), "");
+        } else {
+            EXPECT_EQ(again.status, 1);
+            EXPECT_EQ(again.out, until_capacity(MSDOS_5) + error_line(damaged(DEST_DIR)));
+            EXPECT_TRUE(read_file(dir / "again.img") == read_file(dir / "cut.img"))
+                << "drive C changed";
+        }
+    }
+}
+
+TEST(run_after_a_cut_on_model, ends_as_a_whole_installation_or_stops_before_it_writes) {
+    run_after_each_cut(
+        [](const std::string &image) { return run_sim_on_image(build_dir() + "/dist", image, ""); },
+        [](const cut_state &) { return true; });
 }
 
 class run_after_a_cut : public testing::TestWithParam<dos_kernel> {};
 
 TEST_P(run_after_a_cut, ends_as_a_whole_installation_or_stops_before_it_writes) {
-    dos_kernel kernel = GetParam();
-    temp_dir dir;
-    make_dir(dir / "c");
-    write_file(dir / "c/CONFIG.SYS", users_config());
-    run_result first = run_dos(kernel, build_dir() + "/ruvdisk.img", dir / "c", "5.0",
-                               {"--keep-c", dir / "installed.img"});
-    ASSERT_EQ(first.status, 0) << first.out;
-    const drive_image installed(dir / "installed.img");
-    // What a run over the complete installation leaves: the same, and ~TMP.SYS the first pass's
-    // result over a CONFIG.SYS that loads SHARE already, which is CONFIG.SYS itself.
-    std::map<std::string, std::string> whole = installed.files();
-    ASSERT_TRUE(whole.count("RUV/QZ5M120A.SYS")) << listing(whole);
-    whole["~TMP.SYS"] = whole["CONFIG.SYS"];
-    for (const cut_state &state : CUT_STATES) {
-        if (state.left_by != kernel) continue;
-        SCOPED_TRACE(state.name);
-        drive_image cut = installed;
-        state.make(cut);
-        EXPECT_NE(cut.fsck_findings(), "") << "the state made is no damage that fsck.fat sees";
-        cut.save(dir / "cut.img");
-        run_result second = install_on_image(kernel, dir / "cut.img", dir / "after.img", dir);
-        drive_image after(dir / "after.img");
-        if (state.ends == ending::completes) {
-            EXPECT_EQ(second.status, 0);
-            EXPECT_EQ(second.out, COMPLETED);
-            EXPECT_EQ(listing(after.files()), listing(whole));
-            EXPECT_TRUE(after.files() == whole) << "a file's bytes differ";
-            EXPECT_EQ(after.fsck_findings(), "");
-        } else {
-            EXPECT_EQ(second.status, 1);
-            EXPECT_EQ(second.out, until_capacity(MSDOS_5) + error_line(damaged(DEST_DIR)));
-            EXPECT_TRUE(after.volume() == cut.volume()) << "drive C changed";
-        }
-    }
+    const dos_kernel kernel = GetParam();
+    run_after_each_cut(
+        [kernel](const std::string &image) {
+            return run_dos_on_image(kernel, build_dir() + "/ruvdisk.img", image, "");
+        },
+        [kernel](const cut_state &s) { return s.left_by == kernel; });
 }
 
 INSTANTIATE_TEST_SUITE_P(, run_after_a_cut, testing::ValuesIn(dos_kernels()),
