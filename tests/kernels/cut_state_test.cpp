@@ -13,6 +13,7 @@
 // states that its own write order leaves.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <sstream>
 
@@ -28,11 +29,26 @@ const std::string STALE_TEXT = "REM a deleted file's text\r\nDEVICE=C:\\OLD\\QZ5
 
 enum class ending { completes, stops };
 
+// The user's CONFIG.SYS before the first installation, as the power-cut lane's cases make it:
+// four settings lines, then numbered REM lines up to about `bytes` bytes; "" for none.
+std::string users_config(size_t bytes) {
+    if (bytes == 0) return "";
+    if (bytes < 200) return CONFIG_SYS_186;
+    std::string text = "FILES=30\r\nBUFFERS=15\r\nBREAK=ON\r\nLASTDRIVE=Z\r\n";
+    for (int n = 1; text.size() + 48 < bytes; n++) {
+        char line[64];
+        std::snprintf(line, sizeof line, "REM line %04d of the configuration of this PC\r\n", n);
+        text += line;
+    }
+    return text;
+}
+
 struct cut_state {
     const char *name;
     void (*make)(c_image &);
     ending ends;
-    dos_kernel left_by; // the kernel whose write order leaves it
+    dos_kernel left_by;        // the kernel whose write order leaves it
+    bool needs_config = false; // a state of a rewrite: there was a CONFIG.SYS before
 };
 
 void free_chain(c_image &c, uint16_t first) {
@@ -64,13 +80,14 @@ const cut_state CUT_STATES[] = {
      ending::completes, dos_kernel::freedos},
     {"old_config_freed_before_its_entry",
      [](c_image &c) {
+         // ~TMP.SYS, the first pass's result, is as long as the old file and its SHARE line.
          fat_dir_entry old = c.entry("CONFIG.SYS").entry;
          old.name11 = name11_of("~CFGOLD.SYS");
          old.first_cluster = (uint16_t)first_free_cluster(c);
-         old.size = (uint32_t)std::string(CONFIG_SYS_186).size();
+         old.size = c.entry("~TMP.SYS").entry.size;
          c.add(0, old);
      },
-     ending::completes, dos_kernel::msdos},
+     ending::completes, dos_kernel::msdos, true},
     {"folder_entry_at_cluster_0",
      [](c_image &c) {
          fat_named_entry ruv = c.entry("RUV");
@@ -102,13 +119,13 @@ std::string listing(const std::map<std::string, std::string> &files) {
 // A run of INSTALL.COM from the sample floppy on the drive C of an image, changed in place.
 using install_on = std::function<run_result(const std::string &image)>;
 
-// The completed installation over the lane's CONFIG.SYS of 186 bytes, then each state that
-// `wanted` takes made from it and the installer run again on it.
-void run_after_each_cut(const install_on &install,
+// The completed installation over a user's CONFIG.SYS of about `config_bytes` bytes (0: none),
+// then each state that `wanted` takes made from it and the installer run again on it.
+void run_after_each_cut(const install_on &install, size_t config_bytes,
                         const std::function<bool(const cut_state &)> &wanted) {
     temp_dir dir;
     make_dir(dir / "from");
-    write_file(dir / "from/CONFIG.SYS", CONFIG_SYS_186);
+    if (config_bytes) write_file(dir / "from/CONFIG.SYS", users_config(config_bytes));
     make_c_image(dir / "installed.img", dir / "from");
     run_result first = install(dir / "installed.img");
     ASSERT_EQ(first.status, 0) << first.out;
@@ -118,7 +135,7 @@ void run_after_each_cut(const install_on &install,
     ASSERT_TRUE(whole.count("RUV/QZ5M120A.SYS")) << listing(whole);
     whole["~TMP.SYS"] = whole["CONFIG.SYS"];
     for (const cut_state &state : CUT_STATES) {
-        if (!wanted(state)) continue;
+        if (!wanted(state) || (state.needs_config && !config_bytes)) continue;
         SCOPED_TRACE(state.name);
         copy_file(dir / "installed.img", dir / "cut.img");
         c_image cut(dir / "cut.img");
@@ -143,11 +160,20 @@ void run_after_each_cut(const install_on &install,
     }
 }
 
-TEST(run_after_a_cut_on_model, ends_as_a_whole_installation_or_stops_before_it_writes) {
+// On the model, over each CONFIG.SYS of the power-cut lane's cases.
+class run_after_a_cut_on_model : public testing::TestWithParam<size_t> {};
+
+TEST_P(run_after_a_cut_on_model, ends_as_a_whole_installation_or_stops_before_it_writes) {
     run_after_each_cut(
         [](const std::string &image) { return run_sim_on_image(build_dir() + "/dist", image, ""); },
-        [](const cut_state &) { return true; });
+        GetParam(), [](const cut_state &) { return true; });
 }
+
+INSTANTIATE_TEST_SUITE_P(, run_after_a_cut_on_model, testing::Values(186, 5120, 40960, 0),
+                         [](const auto &info) {
+                             return info.param ? "config_of_" + std::to_string(info.param)
+                                               : std::string("no_config");
+                         });
 
 class run_after_a_cut : public testing::TestWithParam<dos_kernel> {};
 
@@ -157,7 +183,7 @@ TEST_P(run_after_a_cut, ends_as_a_whole_installation_or_stops_before_it_writes) 
         [kernel](const std::string &image) {
             return run_dos_on_image(kernel, build_dir() + "/ruvdisk.img", image, "");
         },
-        [kernel](const cut_state &s) { return s.left_by == kernel; });
+        186, [kernel](const cut_state &s) { return s.left_by == kernel; });
 }
 
 INSTANTIATE_TEST_SUITE_P(, run_after_a_cut, testing::ValuesIn(dos_kernels()),
