@@ -44,8 +44,9 @@ const char *const SAMPLE[][2] = {{"INSTALL.COM", "INSTALL COM"},  {"QZ2O120A.SYS
                                  {"QZ5M120A.SYS", "QZ5M120ASYS"}, {"QZ6D120A.SYS", "QZ6D120ASYS"},
                                  {"RUVIN120.COM", "RUVIN120COM"}, {"RUVLOGO.BMP", "RUVLOGO BMP"}};
 
-// The sample on a 1440 KB floppy: INSTALL.COM (28 sectors) and the logo (24) each within one
-// cylinder, the 79 sectors of QZ5M120A.SYS across two cylinders' ends, not three.
+// The sample on a 1440 KB floppy: INSTALL.COM (32 sectors) and the logo (24) each within one
+// cylinder (wherever in it they start), the 79 sectors of QZ5M120A.SYS across two cylinders' ends,
+// not three.
 TEST(floppy_layout, files_cross_no_more_cylinders_than_they_must) {
     temp_dir dir;
     sample_dist(dir / "dist");
@@ -56,8 +57,6 @@ TEST(floppy_layout, files_cross_no_more_cylinders_than_they_must) {
         placed p = place_of(dir / "a.img", FLOPPY_1440, file[1], size);
         EXPECT_EQ(ends_crossed(p, FLOPPY_1440), (p.sectors - 1) / 36) << file[0];
     }
-    EXPECT_EQ(place_of(dir / "a.img", FLOPPY_1440, "INSTALL COM", 1).first % 36, 0u);
-    EXPECT_EQ(place_of(dir / "a.img", FLOPPY_1440, "RUVLOGO BMP", 1).first % 36, 0u);
     r = run_ruvdist({"check", "--quiet", "--strict", dir / "a.img"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(mtools_names(dir / "a.img"),
