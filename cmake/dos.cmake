@@ -63,7 +63,10 @@ add_dos_com(failwrit_com OUTPUT FAILWRIT.COM SOURCES tools/dos/fail_write.S)
 add_dos_com(dosver_com OUTPUT DOSVER.COM SOURCES tools/dos/set_version.S)
 add_dos_com(scrsave_com OUTPUT SCRSAVE.COM SOURCES tools/dos/save_screen.S)
 add_dos_com(qemuexit_com OUTPUT QEMUEXIT.COM SOURCES tools/dos/exit_qemu.S)
-set(DOS_RUN_PROGRAMS wprotect_com failwrit_com dosver_com scrsave_com qemuexit_com)
+# The benchmark's logger of the disk requests and the DOS calls that name a file
+# (tools/bench-floppy, dos-run --record-int13).
+add_dos_com(int13log_com OUTPUT INT13LOG.COM SOURCES tools/dos/int13_log.S)
+set(DOS_RUN_PROGRAMS wprotect_com failwrit_com dosver_com scrsave_com qemuexit_com int13log_com)
 # The boot of drive C in the boot tests (tools/system-disk, tools/boot-drive-c): the master boot
 # record, the FAT16 boot sector that loads the FreeDOS kernel, the probe that sends the screen
 # out at the first wait for a key, and the stand-in for SHARE.EXE on FreeDOS.
@@ -80,4 +83,3 @@ add_dos_com(fatcalls_com OUTPUT FATCALLS.COM
     SOURCES tests/platform/fat_calls_probe.cpp tests/platform/fat_calls_mark_dos.cpp
             platform/dos/crt0.S platform/dos/dos_result.cpp platform/dos/dos_files.cpp
             platform/dos/dos_find.cpp platform/dos/runtime.cpp)
-target_include_directories(fatcalls_com_objects PRIVATE ${CMAKE_SOURCE_DIR}/tests/platform)

@@ -45,6 +45,8 @@ add_subdirectory(tools/vga-dump-png)
 
 # fat-image: tools/dos-run's reading and cutting of its FAT hard-disk images.
 add_subdirectory(tools/fat-image)
+# output-file: the runners' outputs, written whole as the host tools write theirs.
+add_subdirectory(tools/output-file)
 # power-cut: the power-cut lane's rebuild of drive C after every prefix of a run's writes, and
 # its judgement of each cut point.
 add_subdirectory(tools/power-cut)
@@ -56,3 +58,12 @@ add_subdirectory(tools/ruvdist)
 add_executable(bench-dir-order bench/dir_order_bench.cpp)
 target_link_libraries(bench-dir-order PRIVATE installer_steps)
 set_target_properties(bench-dir-order PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+# floppy-wait: the disk requests of an installation on a real kernel (dos-run --record-int13)
+# replayed on a model of a period PC's drives (tools/bench-floppy runs it).
+add_library(drive_model STATIC bench/drive_model.cpp bench/int13_log.cpp)
+target_include_directories(drive_model PUBLIC ${CMAKE_SOURCE_DIR}/bench)
+target_compile_options(drive_model PRIVATE ${HOST_WARNINGS})
+add_executable(floppy-wait bench/floppy_wait.cpp)
+target_link_libraries(floppy-wait PRIVATE drive_model host_io)
+set_target_properties(floppy-wait PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

@@ -1,14 +1,16 @@
 # What `cmake --install BUILD --prefix P` (and the packages, cmake/packaging.cmake) put under P:
 #   P/bin                 ruvdist, install-sim, dos-run, dosbox-run
-#   P/lib/ruv             the runners' shell parts, their DOS programs and fat-image, which the
-#                         runners find beside runner.sh (tools/dos/runner.sh)
+#   P/lib/ruv             the runners' shell parts, their DOS programs, fat-image and
+#                         output-file, which the runners find beside runner.sh
+#                         (tools/dos/runner.sh)
 #   P/share/ruv/sample    the sample distribution (dist/) and its floppy (ruvdisk.img)
 #   P/share/ruv/kernels   where the DOS kernels' boot floppies go (they are never shipped)
 #   P/share/man/man1      the manual pages
 #   P/share/doc/ruv       the README, the copyright file and the changelog
 # Nothing installed names the build or the source tree: each tool finds its parts from where it
 # stands. INSTALLED_TARGETS and INSTALLED_FILES are what the packages are made from.
-set(INSTALLED_TARGETS ruvdist install-sim fat-image man_pages distribution ${DOS_RUN_PROGRAMS})
+set(INSTALLED_TARGETS ruvdist install-sim fat-image output-file man_pages distribution
+    ${DOS_RUN_PROGRAMS})
 
 # The changelog, compressed as Debian's are.
 set(CHANGELOG_GZ ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
@@ -24,7 +26,7 @@ install(TARGETS ruvdist install-sim RUNTIME DESTINATION bin)
 install(PROGRAMS tools/dos-run tools/dosbox-run DESTINATION bin)
 
 install(FILES ${RUNNER_PARTS} DESTINATION lib/ruv)
-install(TARGETS fat-image RUNTIME DESTINATION lib/ruv)
+install(TARGETS fat-image output-file RUNTIME DESTINATION lib/ruv)
 # The DOS programs that dos-run puts on its boot floppy.
 set(dos_run_files "")
 foreach(program IN LISTS DOS_RUN_PROGRAMS)

@@ -111,13 +111,13 @@ std::string geometry_of(const fat_bpb &b, uint64_t volume_bytes, fat_geometry &g
 
 // ---- The hard disk: its master boot record ----
 
-std::string first_partition(const std::string &disk, uint64_t &offset) {
+std::string first_partition(const std::string &disk, uint64_t disk_bytes, uint64_t &offset) {
     enum : size_t { MBR_PARTITIONS = 446, PARTITION_TYPE = 4, PARTITION_START = 8 };
     if (disk.size() < 512 || (uint8_t)disk[510] != 0x55 || (uint8_t)disk[511] != 0xAA)
         return "no master boot record (its signature 55h AAh missing)";
     if (disk[MBR_PARTITIONS + PARTITION_TYPE] == 0) return "no first partition in its table";
     offset = (uint64_t)long_at(disk, MBR_PARTITIONS + PARTITION_START) * 512;
-    if (offset == 0 || offset >= disk.size()) return "its first partition lies outside the disk";
+    if (offset == 0 || offset >= disk_bytes) return "its first partition lies outside the disk";
     return "";
 }
 
@@ -372,6 +372,7 @@ std::string read_directory(const fat_volume &v, uint16_t first_cluster,
             }
             fat_named_entry e;
             e.entry = read_dir_entry(slot);
+            e.slot = offset + i * (uint32_t)DIR_ENTRY_SIZE;
             if (long_sum == short_name_sum(e.entry.name11)) e.long_name = long_name;
             long_sum = -1;
             bool dots = e.entry.name11 == ".          " || e.entry.name11 == "..         ";
@@ -403,9 +404,9 @@ std::string read_file_bytes(const fat_volume &v, const fat_dir_entry &e, std::st
 
 // ---- Dates and attributes ----
 
-void dos_date_time(time_t t, uint16_t &date, uint16_t &time) {
+void dos_date_time(time_t t, uint16_t &date, uint16_t &time, bool utc) {
     struct tm local = {};
-    if (!localtime_r(&t, &local) || local.tm_year < 80) {
+    if (!(utc ? gmtime_r(&t, &local) : localtime_r(&t, &local)) || local.tm_year < 80) {
         date = 1 << 5 | 1; // 1 January 1980
         time = 0;
         return;

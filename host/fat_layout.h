@@ -69,9 +69,10 @@ std::string geometry_of(const fat_bpb &bpb, uint64_t volume_bytes, fat_geometry 
 
 // ---- The hard disk: its master boot record ----
 
-// Where the first primary partition of a disk starts, in bytes ("" or what the master boot
-// record lacks: its signature, a first partition), as tools/dos/disk.sh writes it (sector 63).
-std::string first_partition(const std::string &disk, uint64_t &offset);
+// Where the first primary partition of a disk of `disk_bytes` starts, in bytes, from its master
+// boot record (at least its first sector): "" or what the record lacks (its signature, a first
+// partition inside the disk), as tools/dos/disk.sh writes it (sector 63).
+std::string first_partition(const std::string &boot_record, uint64_t disk_bytes, uint64_t &offset);
 
 // ---- File allocation table ----
 
@@ -168,6 +169,7 @@ std::string open_volume(std::string bytes, fat_volume &v);
 struct fat_named_entry {
     fat_dir_entry entry;
     std::string long_name; // the VFAT long name stored with it, "" when there is none
+    uint32_t slot = 0;     // the byte of its slot in the volume
 };
 // A directory's entries in directory order (`first_cluster` 0: the root), the volume label
 // included; without free, long-name, "." and ".." slots. "" or where it breaks off.
@@ -180,9 +182,9 @@ std::string chain_bytes(const fat_volume &v, const std::vector<uint32_t> &chain,
 
 // ---- Dates and attributes ----
 
-// A host time as DOS stores it, in local time, clamped to what a FAT date holds: 1 January 1980
-// 00:00:00 to 31 December 2107 23:59:58.
-void dos_date_time(time_t t, uint16_t &date, uint16_t &time);
+// A host time as DOS stores it, in local time (or in UTC), clamped to what a FAT date holds:
+// 1 January 1980 00:00:00 to 31 December 2107 23:59:58.
+void dos_date_time(time_t t, uint16_t &date, uint16_t &time, bool utc = false);
 time_t host_time_of(uint16_t date, uint16_t time);
 
 // The PC model keeps a file's DOS attributes in its host mode: read-only is an owner-write bit

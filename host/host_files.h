@@ -26,6 +26,9 @@ std::string make_scratch_folder(const std::string &tag, std::string &path);
 // says how little it has ("/tmp/x: 60 KB free, ..."): a scratch folder that fills up would make
 // the runs in it fail for want of room.
 std::string scratch_room_problem(const std::string &folder, uint64_t bytes);
+// The same for TMPDIR (/tmp without it) itself, before anything is put there: the free space as
+// the user sees it.
+std::string tmpdir_room_problem(uint64_t bytes);
 // Replaces the file `path` with `bytes`, whole or not at all: they are written under a temporary
 // name in the same folder, flushed to the disk, and only then renamed over `path`, so that a
 // failed write (a full disk, say) or a signal leaves the old file as it was and no temporary
@@ -33,6 +36,25 @@ std::string scratch_room_problem(const std::string &folder, uint64_t bytes);
 // link kept; a device or a FIFO is refused, never replaced. "" or what failed (one line,
 // without the path).
 std::string write_file_whole(const std::string &path, const std::string &bytes);
+// The two halves of write_file_whole, for outputs that are to be replaced all or none: each is
+// staged (written whole under its temporary name, flushed), and only when all are, committed
+// (renamed over its name); a staged file not committed is discarded.
+struct staged_file {
+    std::string temp, target;
+};
+// "" or what failed, as write_file_whole says it (nothing is left behind then).
+std::string stage_file_whole(const std::string &path, const std::string &bytes,
+                             staged_file &staged);
+std::string commit_staged_file(staged_file &staged);
+void discard_staged_file(staged_file &staged);
+// The same with the bytes of the regular file `from`, read as they are written (a disk image of
+// many MB is never held), runs of zero bytes of 64 KB left as holes.
+std::string copy_file_whole(const std::string &path, const std::string &from);
+// "" when `path` may be an output that write_file_whole writes: a regular file (through a symbolic
+// link too), or a name not yet taken (or a link to nothing) in a folder that exists; else what it
+// is instead, one line without the path ("a FIFO, not a file that can be written", "its folder x
+// does not exist").
+std::string output_path_problem(const std::string &path);
 // Writes `bytes` as the new file `path` (never over an entry or through a link there): "" or
 // the system's reason why not, a full disk included.
 std::string write_new_file(const std::string &path, const std::string &bytes);

@@ -4,6 +4,7 @@
 #include "logo/show_logo.h"
 #include "platform/graphics.h"
 #include "sysconfig/install_driver_files.h"
+#include "sysconfig/leftovers.h"
 #include "sysconfig/update_config_sys.h"
 #include "target/find_driver.h"
 #include "target/identify_os.h"
@@ -14,6 +15,7 @@ int16_t install_main() {
     log_line(TEXT_UNDERLINE);
     identify_os();
     find_driver();
+    settle_leftovers();
     update_config_sys();
     install_driver_files();
     log_line(TEXT_COMPLETED);

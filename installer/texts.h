@@ -29,6 +29,9 @@
 #define TEXT_OPEN_OUTFILE "Can't open outfile %s" // %s: the destination path
 #define TEXT_READ_INFILE "Can't read infile %s"
 #define TEXT_WRITE_OUTFILE "Can't write outfile %s"
+// A folder that a power cut left half made: %s names it. The whole line stays within 79
+// characters.
+#define TEXT_DAMAGED "%s is damaged: run CHKDSK /F on drive C, then install again"
 
 // ---- CONFIG.SYS ----
 

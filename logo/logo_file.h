@@ -1,8 +1,11 @@
 // The logo file RUVLOGO.BMP as the installer reads it: a 118-byte header (the 14-byte file
-// header, the 40-byte information header, sixteen 4-byte palette entries), then 4-bit pixels
-// from offset 118, rows from the bottom up, each row the width rounded up to even pixels with no
-// padding. Numbers are little-endian. The installer, ruvdist and the tests all take the layout
-// from here; nothing in it needs more than <stdint.h>, for it is part of INSTALL.COM.
+// header, the 40-byte information header, sixteen 4-byte palette entries), then from offset 118
+// the pixel data, rows from the bottom up, each row L pixels (the width rounded up to even), of
+// palette indices 0 to 15. Raw (every compression but RLE4): two pixels a byte, the high nibble
+// the left one, rows without padding. RLE4 (4 bits a pixel and compression 2): the standard
+// run-length stream below. Numbers are little-endian. The installer, ruvdist and the tests all
+// take the layout from here; nothing in it needs more than <stdint.h>, for it is part of
+// INSTALL.COM.
 #pragma once
 #include <stdint.h>
 
@@ -31,6 +34,30 @@ enum : uint16_t {
     LOGO_ENTRY_RED = 2,
 };
 
+// RLE4: the pixel data is a stream of two-byte codes. A first byte N from 1 to 255 is an encoded
+// run: N pixels that take the two nibbles of the second byte in turn, high first. A first byte
+// 0 is an escape, its second byte saying which:
+//   0  end of line: the rest of the row keeps entry 0, and the next row begins at column 0;
+//   1  end of bitmap: every pixel not yet reached keeps entry 0;
+//   2  delta: two more bytes, DX and DY, move the position DX columns right and DY rows up
+//      (towards the top of the picture); the pixels passed over keep entry 0;
+//   3 to 255: an absolute run of that many pixels, packed two a byte as raw pixels, the bytes
+//      filled up to an even number.
+// The installer draws the pixels of L columns and H rows, each finished row as the raw rows go;
+// a run or a delta past the row's end or past the last row, or a stream that stops before the
+// end of the picture, ends the drawing there (the pixels before it stay on the screen, as after
+// a read error).
+enum : uint16_t {
+    LOGO_COMPRESSION_RLE4 = 2, // with LOGO_RLE4_BITS bits a pixel
+    LOGO_RLE4_BITS = 4,
+    LOGO_RLE4_ESCAPE = 0,
+    LOGO_RLE4_END_OF_LINE = 0,
+    LOGO_RLE4_END_OF_BITMAP = 1,
+    LOGO_RLE4_DELTA = 2,
+    LOGO_RLE4_LONGEST_RUN = 255,
+    LOGO_RLE4_SHORTEST_ABSOLUTE = 3,
+};
+
 // The 640x480 screen that the picture is drawn on: its rows land on screen rows H down to 1,
 // so at most 479 of them show; row 0 and everything beside and below show palette entry 0.
 enum : int16_t {
@@ -57,4 +84,11 @@ static inline int16_t logo_row_length(int32_t width) {
 // The row count H: the low 16 bits of the height, signed.
 static inline int16_t logo_row_count(int32_t height) {
     return (int16_t)height;
+}
+
+// Whether the installer reads the pixel data as RLE4: 4 bits a pixel and compression 2; any
+// other header is read as raw pixels.
+static inline bool logo_is_rle4(const uint8_t *header) {
+    return logo_word(header + LOGO_BITS_OFFSET) == LOGO_RLE4_BITS &&
+           logo_long(header + LOGO_COMPRESSION_OFFSET) == LOGO_COMPRESSION_RLE4;
 }

@@ -2,6 +2,7 @@
 #include "attr_palette.h"
 #include "installer/run_state.h"
 #include "logo_file.h"
+#include "rle4_pixels.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
 
@@ -85,9 +86,12 @@ static void draw_pixels(int16_t row_length, int16_t height) {
     }
 }
 
-static void load_palette() {
+// The header's palette, kept while io_buffer takes the first chunk of RLE4 pixel data.
+static uint8_t palette_bytes[LOGO_PALETTE_ENTRIES * LOGO_PALETTE_ENTRY_SIZE];
+
+static void load_palette(const uint8_t *palette) {
     for (uint8_t i = 0; i < LOGO_PALETTE_ENTRIES; i++) {
-        const uint8_t *entry = io_buffer + LOGO_PALETTE_OFFSET + LOGO_PALETTE_ENTRY_SIZE * i;
+        const uint8_t *entry = palette + LOGO_PALETTE_ENTRY_SIZE * i;
         set_attr_palette(i, entry[LOGO_ENTRY_RED], entry[LOGO_ENTRY_GREEN], entry[LOGO_ENTRY_BLUE]);
     }
 }
@@ -101,14 +105,24 @@ void show_logo() {
     }
     int16_t row_length = logo_row_length(logo_long(io_buffer + LOGO_WIDTH_OFFSET));
     int16_t height = logo_row_count(logo_long(io_buffer + LOGO_HEIGHT_OFFSET));
+    bool rle4 = logo_is_rle4(io_buffer);
+    if (rle4) {
+        for (uint8_t i = 0; i < sizeof palette_bytes; i++)
+            palette_bytes[i] = io_buffer[LOGO_PALETTE_OFFSET + i];
+        start_rle4_pixels(logo_handle, row_length, height);
+    }
 
     initgraph(&graph_driver, &graph_mode, "");
     if (graph_result() == GR_OK) {
-        load_palette();
-        chunk_count = 0;
-        read_pos = 0;
-        file_ended = false;
-        draw_pixels(row_length, height);
+        load_palette(rle4 ? palette_bytes : io_buffer + LOGO_PALETTE_OFFSET);
+        if (rle4) {
+            draw_rle4_pixels();
+        } else {
+            chunk_count = 0;
+            read_pos = 0;
+            file_ended = false;
+            draw_pixels(row_length, height);
+        }
     }
     handle_close(logo_handle);
 }

@@ -102,6 +102,7 @@ enum : uint16_t {
     DOS_ERR_FILE_NOT_FOUND = 2,
     DOS_ERR_PATH_NOT_FOUND = 3,
     DOS_ERR_ACCESS_DENIED = 5,
+    DOS_ERR_NO_MORE_FILES = 0x12, // find first or next: no (more) entries match
     DOS_ERR_WRITE_PROTECT = 0x13, // a critical error on a write-protected disk
 };
 

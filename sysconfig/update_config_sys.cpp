@@ -19,28 +19,26 @@
 // So config.sys is whole whenever it is there; ~cfgold.sys is the old file whole whenever it is
 // there; ~cfgnew.sys is whole whenever neither of them is there. A run takes the old
 // configuration from the first of them that it finds:
-//   - config.sys: a ~cfgold.sys beside it (state 4) is deleted before the rename of state 3;
+//   - config.sys: a ~cfgold.sys beside it (state 4) goes;
 //   - ~cfgold.sys (states 3 and 4 without config.sys): the run goes on from state 2 without the
 //     first rename;
 //   - ~cfgnew.sys alone: the new file of a rewrite cut short between 2 and 3. It is the old
 //     configuration now: the run writes its result to ~cfgtmp.sys, which takes the name
 //     config.sys while ~cfgnew.sys stays whole, and deletes ~cfgnew.sys after;
 //   - none of them: a new file, written as ~cfgtmp.sys and renamed config.sys.
-// Whatever a cut left under a name that is written next (~tmp.sys, ~cfgnew.sys, ~cfgtmp.sys) is
-// written over, never read as a configuration.
+// Every other file of these names that a cut left is deleted before the run writes anything
+// (leftovers.cpp), never read as a configuration: each file of the rewrite is created where none
+// stands, and the only files deleted are of these names.
 #include "update_config_sys.h"
 #include "drive_c_entry.h"
+#include "drive_c_names.h"
+#include "leftovers.h"
 #include "installer/message_log.h"
 #include "installer/run_state.h"
 #include "installer/texts.h"
 #include "platform/dos.h"
 #include "target/dos_rows.h"
 
-static const char CONFIG_PATH[] = "c:\\config.sys";
-static const char TEMP_PATH[] = "c:\\~tmp.sys";
-static const char NEW_PATH[] = "c:\\~cfgnew.sys";
-static const char OLD_PATH[] = "c:\\~cfgold.sys";
-static const char WRITING_PATH[] = "c:\\~cfgtmp.sys";
 static const char SHARE_LINE[] = TEXT_SHARE_LINE;
 static const char OPEN_FAILED[] = ERROR_LINE(TEXT_OPEN_OUTFILE_ON_C);
 static const char READ_FAILED[] = ERROR_LINE(TEXT_READ_INFILE_ON_C);
@@ -194,25 +192,26 @@ static bool renamed(const char *from, const char *to) {
 
 // A failed rename or delete: c:\config.sys goes back where it was, the new file goes.
 [[noreturn]] static void give_up(const char *new_file, bool config_moved) {
-    if (config_moved) renamed(OLD_PATH, CONFIG_PATH);
+    if (config_moved) renamed(OLD_CONFIG_PATH, CONFIG_PATH);
     delete_file(new_file);
     fail_install(WRITE_FAILED);
 }
 
 // The whole file `new_file` takes the name c:\config.sys (states 3 to 5 above); `old_file`,
-// the old configuration's other name, goes after it.
+// the old configuration's other name, goes after it. No ~cfgold.sys stands beside config.sys:
+// settle_leftovers has deleted it.
 static void put_in_place(const char *new_file, bool config_there, const char *old_file) {
     if (config_there) {
-        if (look_up_entry(OLD_PATH) != ENTRY_ABSENT &&
-            (delete_file(OLD_PATH) != 0 || flush_buffers() != 0))
-            give_up(new_file, false);
-        if (rename_file(CONFIG_PATH, OLD_PATH) != 0) give_up(new_file, false);
+        if (rename_file(CONFIG_PATH, OLD_CONFIG_PATH) != 0) give_up(new_file, false);
         if (flush_buffers() != 0) give_up(new_file, true);
     }
     if (rename_file(new_file, CONFIG_PATH) != 0) give_up(new_file, config_there);
     // Not on the disk, the rename may reach it after the delete: the old file stays.
     if (flush_buffers() != 0) fail_install(WRITE_FAILED);
-    if (old_file) delete_file(old_file); // one left behind is deleted by the next run
+    // The delete is on the disk before the run hands out its clusters: DOS frees them in the FAT
+    // before the entry goes, and an entry still there after a cut is settled by the next run.
+    if (old_file && (delete_file(old_file) != 0 || flush_buffers() != 0))
+        fail_install(WRITE_FAILED);
 }
 
 static void create_config() {
@@ -238,16 +237,16 @@ static text_stream *open_old_config(const char *path) {
 void update_config_sys() {
     if (text_stream *config = open_old_config(CONFIG_PATH)) {
         filter_into_temp(config);
-        write_new_config(NEW_PATH, look_up_entry(CONFIG_PATH) == ENTRY_REFUSED);
-        put_in_place(NEW_PATH, true, OLD_PATH);
-    } else if (text_stream *old = open_old_config(OLD_PATH)) {
+        write_new_config(NEW_CONFIG_PATH, config_entry == ENTRY_REFUSED);
+        put_in_place(NEW_CONFIG_PATH, true, OLD_CONFIG_PATH);
+    } else if (text_stream *old = open_old_config(OLD_CONFIG_PATH)) {
         filter_into_temp(old);
-        write_new_config(NEW_PATH, false);
-        put_in_place(NEW_PATH, false, OLD_PATH);
-    } else if (text_stream *cut_short = open_old_config(NEW_PATH)) {
+        write_new_config(NEW_CONFIG_PATH, false);
+        put_in_place(NEW_CONFIG_PATH, false, OLD_CONFIG_PATH);
+    } else if (text_stream *cut_short = open_old_config(NEW_CONFIG_PATH)) {
         filter_into_temp(cut_short);
         write_new_config(WRITING_PATH, false);
-        put_in_place(WRITING_PATH, false, NEW_PATH);
+        put_in_place(WRITING_PATH, false, NEW_CONFIG_PATH);
     } else {
         create_config();
     }

@@ -23,8 +23,12 @@ static const uint8_t PIXEL_MASK[8] = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 
 // plane p in byte p, shifted to the place of pixels 2k and 2k + 1 of a video-memory byte. Four
 // look-ups ORed together give the four plane bytes of eight pixels.
 static uint32_t plane_bits[4][256];
-// One row's whole bytes, plane by plane, on their way to video memory.
+// The plane bytes of each video-memory byte of a row (its column, 0 to 79), on their way to video
+// memory, and the packed pixels they were worked out from: a group of eight pixels like the one
+// in its column before (in the row drawn last, which a picture of flat colours mostly repeats)
+// keeps its plane bytes. Both start as entry 0, whose plane bytes are 0.
 static uint8_t plane_row[4][80];
+static uint32_t row_groups[80];
 
 static bool same_signature(const char *a, const char *b) {
     for (int i = 0; i < 8; i++)
@@ -135,17 +139,24 @@ static void put_packed_pixels(int16_t x, int16_t y, const uint8_t *pixels, uint1
         put_pixel((int16_t)(x + i), y, packed_pixel(pixels, i));
 }
 
-// `bytes` whole video-memory bytes from `offset` on, eight pixels (four packed bytes) each.
-// Write mode 0 with the bit mask open: each plane's bytes go in under the sequencer's map mask,
-// with no latch read. Afterwards the graphics controller is as the pixel operation left it.
-static void put_plane_bytes(uint16_t offset, const uint8_t *pixels, uint16_t bytes) {
-    for (uint16_t i = 0; i < bytes; i++, pixels += 4) {
+// `bytes` whole video-memory bytes from column `column` of row `row_start` on (the row's offset
+// in video memory), eight pixels (four packed bytes) each. Write mode 0 with the bit mask open:
+// each plane's bytes go in under the sequencer's map mask, with no latch read. Afterwards the
+// graphics controller is as the pixel operation left it.
+static void put_plane_bytes(uint16_t row_start, uint16_t column, const uint8_t *pixels,
+                            uint16_t bytes) {
+    uint16_t end = (uint16_t)(column + bytes);
+    for (uint16_t c = column; c < end; c++, pixels += 4) {
+        uint32_t group;
+        __builtin_memcpy(&group, pixels, 4); // one load, wherever the row lies
+        if (group == row_groups[c]) continue;
+        row_groups[c] = group;
         uint32_t planes = plane_bits[0][pixels[0]] | plane_bits[1][pixels[1]] |
                           plane_bits[2][pixels[2]] | plane_bits[3][pixels[3]];
-        plane_row[0][i] = (uint8_t)planes;
-        plane_row[1][i] = (uint8_t)(planes >> 8);
-        plane_row[2][i] = (uint8_t)(planes >> 16);
-        plane_row[3][i] = (uint8_t)(planes >> 24);
+        plane_row[0][c] = (uint8_t)planes;
+        plane_row[1][c] = (uint8_t)(planes >> 8);
+        plane_row[2][c] = (uint8_t)(planes >> 16);
+        plane_row[3][c] = (uint8_t)(planes >> 24);
     }
     port_out(VGA_GC_DATA, 0xFF); // the index is on the bit mask
     port_out(VGA_GC_INDEX, VGA_GC_MODE);
@@ -153,7 +164,7 @@ static void put_plane_bytes(uint16_t offset, const uint8_t *pixels, uint16_t byt
     port_out(VGA_SEQ_INDEX, VGA_SEQ_MAP_MASK);
     for (uint8_t p = 0; p < 4; p++) {
         port_out(VGA_SEQ_DATA, (uint8_t)(1 << p));
-        vga_write_bytes(offset, plane_row[p], bytes);
+        vga_write_bytes((uint16_t)(row_start + column), plane_row[p] + column, bytes);
     }
     port_out(VGA_SEQ_DATA, 0x0F);
     port_out(VGA_GC_DATA, 2);
@@ -184,7 +195,7 @@ void put_row(int16_t x, int16_t y, const uint8_t *pixels, int16_t count) {
     remaining -= head;
     uint16_t bytes = remaining >> 3;
     if (bytes > 0) {
-        put_plane_bytes((uint16_t)(row_offset[y] + (left >> 3)), pixels, bytes);
+        put_plane_bytes(row_offset[y], (uint16_t)(left >> 3), pixels, bytes);
         left += bytes * 8;
         pixels += bytes * 4;
         remaining -= bytes * 8;

@@ -97,8 +97,10 @@ class image_store : public drive_store {
   public:
     image_store(int fd, uint64_t offset, fat_volume volume, int log_fd)
         : fd_(fd), offset_(offset), v_(std::move(volume)), log_fd_(log_fd),
-          buffers_([this](uint32_t sector) { put_sector(sector); }, v_.g.fat_start / SECTOR,
-                   v_.g.fat_bytes / SECTOR, v_.g.fat_count),
+          buffers_(
+              [this](uint32_t sector) { put_sector(sector); },
+              [this](uint32_t sector) { return v_.bytes.substr((size_t)sector * SECTOR, SECTOR); },
+              v_.g.fat_start / SECTOR, v_.g.fat_bytes / SECTOR, v_.g.fat_count),
           free_(free_cluster_count(v_.bytes, v_.g)) {}
 
     ~image_store() override {
@@ -506,19 +508,24 @@ int image_file::write(uint32_t position, const void *buffer, uint16_t count, uin
     }
     uint64_t room = (uint64_t)clusters.size() * cluster_bytes;
     uint32_t fits = room <= position ? 0 : (uint32_t)std::min<uint64_t>(count, room - position);
+    // Sector by sector: a whole one straight to the disk, a part through a buffer, which DOS
+    // reads first only where the file had bytes.
     const char *in = (const char *)buffer;
     for (uint32_t done = 0; done < fits;) {
         uint32_t at = position + done;
-        uint32_t c = clusters[at / cluster_bytes], within = at % cluster_bytes;
-        uint32_t piece = std::min(fits - done, cluster_bytes - within);
-        uint32_t to = cluster_offset(store_.g(), c) + within;
-        std::memcpy(&store_.bytes()[to], in + done, piece);
-        each_sector(to, to + piece, [&](uint32_t s, uint32_t, uint32_t, bool whole) {
-            if (whole)
-                store_.buffers().write_through(s);
-            else
-                store_.buffers().use(s, true);
-        });
+        uint32_t sector_start = at / SECTOR * SECTOR;
+        uint32_t piece = std::min(fits - done, sector_start + SECTOR - at);
+        uint32_t to = cluster_offset(store_.g(), clusters[at / cluster_bytes]) + at % cluster_bytes;
+        uint32_t s = to / SECTOR;
+        if (piece == SECTOR) {
+            std::memcpy(&store_.bytes()[to], in + done, piece);
+            store_.buffers().write_through(s);
+        } else {
+            std::string held = sector_start >= size_ ? store_.buffers().use_unread(s) : "";
+            if (sector_start < size_) store_.buffers().use(s, true);
+            if (!held.empty()) store_.bytes().replace((size_t)s * SECTOR, SECTOR, held);
+            std::memcpy(&store_.bytes()[to], in + done, piece);
+        }
         done += piece;
     }
     size_ = std::max(size_, position + fits);
@@ -571,27 +578,35 @@ void image_file::close(bool keep) {
     size_ = entry_size_;
 }
 
-// The image's volume, and the free clusters that --disk-free leaves (written to the image
-// before the run, as dos-run --free does).
+// The image's volume, and the free clusters that --disk-free leaves (marked in memory; written
+// to the image only once the run can start).
 std::string open_image(const sim_options &options, int &fd, uint64_t &offset, fat_volume &v) {
     fd = ::open(options.c_image.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) return std::string("cannot be opened (") + std::strerror(errno) + ")";
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return "not a regular file";
     if ((uint64_t)st.st_size > IMAGE_LIMIT) return "larger than a FAT16 disk";
-    std::string disk((size_t)st.st_size, '\0');
-    if (pread(fd, &disk[0], disk.size(), 0) != (ssize_t)disk.size())
-        return std::string("cannot be read (") + std::strerror(errno) + ")";
-    std::string problem = first_partition(disk, offset);
+    // The master boot record, then the volume read straight into place.
+    std::string head(SECTOR, '\0');
+    if ((uint64_t)st.st_size < SECTOR || pread(fd, &head[0], SECTOR, 0) != (ssize_t)SECTOR)
+        return "no master boot record (shorter than a sector)";
+    std::string problem = first_partition(head, (uint64_t)st.st_size, offset);
     if (!problem.empty()) return problem;
     if (offset % SECTOR) return "its first partition does not start at a sector";
-    problem = open_volume(disk.substr(offset), v);
+    std::string volume((size_t)((uint64_t)st.st_size - offset), '\0');
+    if (pread(fd, &volume[0], volume.size(), (off_t)offset) != (ssize_t)volume.size())
+        return std::string("cannot be read (") + std::strerror(errno) + ")";
+    problem = open_volume(std::move(volume), v);
     if (!problem.empty()) return "its first partition: " + problem;
     if (v.g.fat_bits != 16 || v.g.sector_size != SECTOR)
         return "its first partition is no FAT16 volume of 512-byte sectors";
     if (options.disk_free < 0) return "";
     problem = leave_free_clusters(v.bytes, v.g, (uint64_t)options.disk_free / v.g.cluster_bytes);
-    if (!problem.empty()) return "--disk-free: " + problem;
+    return problem.empty() ? "" : "--disk-free: " + problem;
+}
+
+// Before the run, as dos-run --free does: the FATs with the clusters marked bad.
+std::string write_fats(int fd, uint64_t offset, const fat_volume &v) {
     size_t length = (size_t)v.g.fat_bytes * v.g.fat_count;
     if (pwrite(fd, v.bytes.data() + v.g.fat_start, length, (off_t)(offset + v.g.fat_start)) !=
         (ssize_t)length)
@@ -622,6 +637,12 @@ std::unique_ptr<drive_store> make_image_store(const sim_options &options, std::s
             ::close(fd);
             return nullptr;
         }
+    }
+    if (options.disk_free >= 0) problem = write_fats(fd, offset, v);
+    if (!problem.empty()) {
+        if (log_fd >= 0) ::close(log_fd);
+        ::close(fd);
+        return nullptr;
     }
     return std::unique_ptr<drive_store>(new image_store(fd, offset, std::move(v), log_fd));
 }

@@ -294,7 +294,11 @@ static int write_standard(uint16_t handle, const void *buffer, uint16_t count, b
 
 int machine_write(uint16_t handle, const void *buffer, uint16_t count) {
     if (handle == 2) return write_standard(handle, buffer, count, false);
-    bool fault = sim_count_call("write", "handle " + std::to_string(handle));
+    // The trace tells a write to standard output made in graphics mode, whose text a PC's
+    // screen loses when the mode is left.
+    std::string detail = "handle " + std::to_string(handle);
+    if (handle == 1 && sim_in_graphics_mode()) detail += " in graphics mode";
+    bool fault = sim_count_call("write", detail);
     if (handle == 1) return write_standard(handle, buffer, count, fault);
     open_file *f = file_of(handle);
     if (!f) return sim_fail(ERR_INVALID_HANDLE);

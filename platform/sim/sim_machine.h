@@ -133,6 +133,7 @@ bool sim_read_only(const std::string &host_path);
 // ---- Display model (sim_vga.cpp) ----
 
 uint8_t sim_video_mode();
+bool sim_in_graphics_mode(); // mode 12h: what goes to the console is drawn over, and lost
 const vga_screen &sim_current_screen();
 // The screen captured the moment graphics mode was left; null when that never happened.
 const vga_screen *sim_screen_left();

@@ -85,6 +85,10 @@ uint8_t sim_video_mode() {
     return video_mode;
 }
 
+bool sim_in_graphics_mode() {
+    return video_mode == GRAPHICS_MODE;
+}
+
 const vga_screen &sim_current_screen() {
     snapshot(screen);
     return screen;

@@ -28,11 +28,15 @@ struct scenario {
     bool has_config;
     bool older_copies = false; // c:\RUV holds copies of an earlier installation
     bool from_ruv = false;     // the distribution is copied to c:\RUV and run from there
+    // An earlier run cut short left ~TMP.SYS, ~CFGNEW.SYS and c:\RUV\QZ5M120A.NEW, which the run
+    // deletes before it writes.
+    bool leftovers = false;
 };
 const scenario REWRITE{"rewrite", true};    // an existing CONFIG.SYS is rewritten
 const scenario NEW_FILE{"new_file", false}; // there is none: it is created
 const scenario REINSTALL{"reinstall", true, true};
 const scenario FROM_RUV{"from_c_ruv", true, false, true};
+const scenario AFTER_A_CUT{"after_a_cut", true, true, false, true};
 void PrintTo(const scenario &s, std::ostream *out) {
     *out << s.name;
 }
@@ -63,6 +67,14 @@ std::string older_copy(const std::string &name) {
     return "older copy of " + name + "\r\n";
 }
 
+// What a cut left under the installer's names.
+const std::string LEFTOVER = "text a cut left\r\nDEVICE=C:\\OLD\\QZ5M040A.SYS\r\n";
+
+// A leftover, as it was, that a failed run had not deleted yet.
+bool leftover_kept(const scenario &s, const std::string &path) {
+    return s.leftovers && read_file(path) == LEFTOVER;
+}
+
 // The folder the run starts from: the distribution's, or c:\RUV holding a copy of it.
 std::string prepare_drive(const scenario &s, const std::string &drive) {
     if (s.has_config) write_file(drive + "/CONFIG.SYS", original_config());
@@ -76,6 +88,10 @@ std::string prepare_drive(const scenario &s, const std::string &drive) {
         make_dir(drive + "/RUV");
         for (const char *name : {"QZ5M120A.SYS", "RUVIN120.COM"})
             write_file(drive + "/RUV/" + name, older_copy(name));
+    }
+    if (s.leftovers) {
+        for (const char *name : {"~TMP.SYS", "~CFGNEW.SYS", "RUV/QZ5M120A.NEW"})
+            write_file(drive + "/" + name, LEFTOVER);
     }
     return sample_dist();
 }
@@ -137,14 +153,36 @@ void check_run(const scenario &s, const run_result &run, const std::string &driv
     }
 
     for (const std::string &name : list_dir(drive)) {
-        bool known = name == "CONFIG.SYS" || name == "RUV" ||
-                     (s.has_config && (name == "~TMP.SYS" || name == "~CFGOLD.SYS"));
+        bool known =
+            name == "CONFIG.SYS" || name == "RUV" ||
+            (s.has_config && (name == "~TMP.SYS" || name == "~CFGOLD.SYS")) ||
+            (name == "~CFGNEW.SYS" && run.status != 0 && leftover_kept(s, drive + "/" + name));
         EXPECT_TRUE(known) << "unexpected entry on drive C: " << name;
     }
     if (!file_exists(drive + "/RUV")) return;
-    // A copy is absent, the earlier installation's whole, or identical to its source.
+    // A copy is absent, the earlier installation's whole, or identical to its source; the
+    // earlier one may wait as NAME.OLD beside the new copy. A copy of an earlier installation is
+    // never gone without the new one in its place.
+    for (const char *name : {"QZ5M120A", "RUVIN120"}) {
+        std::string ext = std::string(name) == "QZ5M120A" ? ".SYS" : ".COM";
+        std::string copy = drive + "/RUV/" + name + ext;
+        if (s.older_copies) {
+            EXPECT_TRUE(file_exists(copy)) << "c:\\RUV\\" << name << ext << " gone";
+        }
+        if (file_exists(drive + "/RUV/" + name + ".OLD")) {
+            EXPECT_TRUE(s.older_copies && read_file(drive + "/RUV/" + name + ".OLD") ==
+                                              older_copy(std::string(name) + ext))
+                << name << ".OLD is not the earlier installation's copy";
+            EXPECT_TRUE(file_exists(copy) &&
+                        read_file(copy) == read_file(sample_dist() + "/" + name + ext))
+                << name << ".OLD beside a copy that is not the new one";
+        }
+    }
     for (const std::string &name : list_dir(drive + "/RUV")) {
         bool dist_file = s.from_ruv && file_exists(sample_dist() + "/" + name);
+        if (name == "QZ5M120A.OLD" || name == "RUVIN120.OLD") continue;
+        if (name == "QZ5M120A.NEW" && run.status != 0 && leftover_kept(s, drive + "/RUV/" + name))
+            continue;
         if (name != "QZ5M120A.SYS" && name != "RUVIN120.COM" && !dist_file) {
             ADD_FAILURE() << "unexpected entry in c:\\RUV: " << name;
             continue;
@@ -249,7 +287,8 @@ TEST_P(fault_sweep, every_counted_call_failed_once) {
     // CONFIG.SYS is the old file until the new one has taken its name (a failed rename of it
     // gives the old one its name back), the new one after.
     size_t config_in_place = index_of(ref.trace, "rename c:\\~cfgtmp.sys c:\\config.sys");
-    if (s.has_config) config_in_place = index_of(ref.trace, "rename c:\\~cfgnew.sys c:\\config.sys");
+    if (s.has_config)
+        config_in_place = index_of(ref.trace, "rename c:\\~cfgnew.sys c:\\config.sys");
     ASSERT_LT(config_in_place, ref.trace.size());
     if (s.from_ruv) {
         ASSERT_LT(index_of(ref.trace, "curdir"), ref.trace.size()) << "no current directory asked";
@@ -279,6 +318,14 @@ TEST_P(fault_sweep, every_counted_call_failed_once) {
                 EXPECT_EQ(trace.size(), ref.trace.size());
                 EXPECT_EQ(run.status, 0);
             }
+            // A write-out that fails may leave what came before it off the disk, a delete that
+            // fails its clusters freed under an entry still there: the run ends.
+            if (what.find(": flush") != std::string::npos) {
+                EXPECT_EQ(run.status, 1) << "a failed write-out taken for success";
+            }
+            if (what.find(": delete ") != std::string::npos) {
+                EXPECT_EQ(run.status, 1) << "a failed delete taken for success";
+            }
             if (what.find(": write handle 1") != std::string::npos) {
                 // Standard output loses what that write held, and nothing after it.
                 EXPECT_EQ(run.status, 0);
@@ -290,7 +337,8 @@ TEST_P(fault_sweep, every_counted_call_failed_once) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(, fault_sweep, testing::Values(REWRITE, NEW_FILE, REINSTALL, FROM_RUV),
+INSTANTIATE_TEST_SUITE_P(, fault_sweep,
+                         testing::Values(REWRITE, NEW_FILE, REINSTALL, FROM_RUV, AFTER_A_CUT),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // ---- Drive C filling up ----
@@ -376,11 +424,15 @@ INSTANTIATE_TEST_SUITE_P(, disk_full, testing::ValuesIn(DISK_ROWS),
 
 // A new CONFIG.SYS, or a driver, of k clusters less a byte, k clusters, or k clusters and a byte,
 // on a drive C with just the clusters free that the file needs, or one less: the fit check
-// and the copy count a file's last cluster as DOS does.
+// and the copy count a file's last cluster as DOS does. The new CONFIG.SYS with the SHARE line
+// put in front (its LF written as CR LF), or without one when the old file loads SHARE. One
+// short, the fit check refuses before the new file is created; a write that runs out of room
+// would end the run with the same line.
 struct edge_row {
     const char *name;
-    bool config; // the file at the edge is the new CONFIG.SYS (else the driver)
-    int delta;   // its size is 2 clusters and this many bytes
+    bool config;      // the file at the edge is the new CONFIG.SYS (else the driver)
+    bool share_added; // the new CONFIG.SYS gets the SHARE line
+    int delta;        // its size is 2 clusters and this many bytes
     bool one_short;
 };
 
@@ -389,18 +441,24 @@ void PrintTo(const edge_row &row, std::ostream *out) {
 }
 
 const edge_row EDGE_ROWS[] = {
-    {"config_a_byte_under_two_clusters", true, -1, false},
-    {"config_a_byte_under_two_clusters_one_short", true, -1, true},
-    {"config_of_two_clusters", true, 0, false},
-    {"config_of_two_clusters_one_short", true, 0, true},
-    {"config_a_byte_over_two_clusters", true, 1, false},
-    {"config_a_byte_over_two_clusters_one_short", true, 1, true},
-    {"driver_a_byte_under_two_clusters", false, -1, false},
-    {"driver_a_byte_under_two_clusters_one_short", false, -1, true},
-    {"driver_of_two_clusters", false, 0, false},
-    {"driver_of_two_clusters_one_short", false, 0, true},
-    {"driver_a_byte_over_two_clusters", false, 1, false},
-    {"driver_a_byte_over_two_clusters_one_short", false, 1, true},
+    {"config_a_byte_under_two_clusters", true, true, -1, false},
+    {"config_a_byte_under_two_clusters_one_short", true, true, -1, true},
+    {"config_of_two_clusters", true, true, 0, false},
+    {"config_of_two_clusters_one_short", true, true, 0, true},
+    {"config_a_byte_over_two_clusters", true, true, 1, false},
+    {"config_a_byte_over_two_clusters_one_short", true, true, 1, true},
+    {"config_loading_share_a_byte_under_two_clusters", true, false, -1, false},
+    {"config_loading_share_a_byte_under_two_clusters_one_short", true, false, -1, true},
+    {"config_loading_share_of_two_clusters", true, false, 0, false},
+    {"config_loading_share_of_two_clusters_one_short", true, false, 0, true},
+    {"config_loading_share_a_byte_over_two_clusters", true, false, 1, false},
+    {"config_loading_share_a_byte_over_two_clusters_one_short", true, false, 1, true},
+    {"driver_a_byte_under_two_clusters", false, false, -1, false},
+    {"driver_a_byte_under_two_clusters_one_short", false, false, -1, true},
+    {"driver_of_two_clusters", false, false, 0, false},
+    {"driver_of_two_clusters_one_short", false, false, 0, true},
+    {"driver_a_byte_over_two_clusters", false, false, 1, false},
+    {"driver_a_byte_over_two_clusters_one_short", false, false, 1, true},
 };
 
 class cluster_edge : public testing::TestWithParam<edge_row> {};
@@ -417,15 +475,17 @@ TEST_P(cluster_edge, file_fits_exactly) {
     long long free = 0;
     std::string old_config, new_config;
     if (row.config) {
-        // The new file is the SHARE line, the old one and the device line; ~TMP.SYS is the new
-        // file without the SHARE line; both are written while the old one stands.
-        long long fixed = (long long)(SHARE_LINE.size() + DEVICE_LINE.size()) + 6;
-        old_config = "rem " + std::string((size_t)(size - fixed), '-') + "\r\n";
-        new_config = SHARE_LINE + old_config + DEVICE_LINE;
+        // The new file is the SHARE line (when added), the old one and the device line; ~TMP.SYS
+        // is the new file without the SHARE line; both are written while the old one stands.
+        const std::string share = row.share_added ? "" : "rem share.exe is loaded elsewhere ";
+        const std::string added = row.share_added ? SHARE_LINE : "";
+        long long fixed = (long long)(added.size() + share.size() + DEVICE_LINE.size()) + 6;
+        old_config = "rem " + share + std::string((size_t)(size - fixed), '-') + "\r\n";
+        new_config = added + old_config + DEVICE_LINE;
         ASSERT_EQ((long long)new_config.size(), size);
         write_file(drive + "/CONFIG.SYS", old_config);
         write_file(dist + "/QZ5M120A.SYS", "driver\r\n");
-        free = clusters_of(size - (long long)SHARE_LINE.size()) + clusters_of(size);
+        free = clusters_of(size - (long long)added.size()) + clusters_of(size);
     } else {
         // No CONFIG.SYS: the new one takes a cluster, c:\RUV another.
         write_file(dist + "/QZ5M120A.SYS", std::string((size_t)size, 'd'));
@@ -433,8 +493,8 @@ TEST_P(cluster_edge, file_fits_exactly) {
     }
     if (row.one_short) free--;
     SCOPED_TRACE("--disk-free " + std::to_string(free * CLUSTER));
-    run_result run =
-        run_sim(dist, {"--drive-c", drive, "--disk-free", std::to_string(free * CLUSTER)});
+    run_result run = run_sim(
+        dist, {"--drive-c", drive, "--disk-free", std::to_string(free * CLUSTER), "--trace-calls"});
     EXPECT_EQ(run.status, 1);
     // One short, the file at the edge is refused; else the companion finds no room after it.
     std::string error = !row.one_short ? write_outfile(COMPANION_DEST)
@@ -445,6 +505,8 @@ TEST_P(cluster_edge, file_fits_exactly) {
     if (row.config) {
         EXPECT_EQ(escaped(read_file(drive + "/CONFIG.SYS")),
                   escaped(row.one_short ? old_config : new_config));
+        bool created = run.err.find(": create " NEW_CONFIG_PATH) != std::string::npos;
+        EXPECT_EQ(created, !row.one_short) << "the new CONFIG.SYS created:\n" << run.err;
     } else {
         EXPECT_EQ(file_exists(drive + "/RUV/QZ5M120A.SYS"), !row.one_short);
         if (!row.one_short) {
@@ -461,6 +523,55 @@ TEST_P(cluster_edge, file_fits_exactly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, cluster_edge, testing::ValuesIn(EDGE_ROWS),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---- A search of drive C that fails ----
+
+// A find first on drive C that fails (a read fault in the directory) ends the run: it is never
+// taken for "no such file". A CONFIG.SYS that DOS refuses to replace (read-only, hidden) would
+// otherwise be renamed away and replaced by a plain file.
+struct search_row {
+    const char *name;
+    const char *attributes; // CONFIG.SYS's, as host_attributes gives them
+};
+
+void PrintTo(const search_row &row, std::ostream *out) {
+    *out << row.name;
+}
+
+const search_row SEARCH_ROWS[] = {{"read_only_config", "R"}, {"hidden_config", "H"}};
+
+class failed_search : public testing::TestWithParam<search_row> {};
+
+TEST_P(failed_search, ends_the_run_and_leaves_config_as_it_was) {
+    const search_row &row = GetParam();
+    auto prepare = [&](const temp_dir &drive) {
+        write_file(drive / "CONFIG.SYS", original_config());
+        set_host_attributes(drive / "CONFIG.SYS", row.attributes);
+    };
+    temp_dir reference;
+    prepare(reference);
+    run_result plain = run_sim(sample_dist(), {"--drive-c", reference.path(), "--trace-calls"});
+    std::vector<traced_call> trace = parse_trace(plain.err);
+    int searches = 0;
+    for (size_t n = 1; n <= trace.size(); n++) {
+        if (trace[n - 1].line.find(": find c:") == std::string::npos) continue;
+        searches++;
+        SCOPED_TRACE("--fail-call " + std::to_string(n) + ": " + trace[n - 1].line);
+        temp_dir drive;
+        prepare(drive);
+        run_result run =
+            run_sim(sample_dist(), {"--drive-c", drive.path(), "--fail-call", std::to_string(n)});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(reports_an_error(run.out)) << escaped(run.out);
+        EXPECT_EQ(escaped(read_file(drive / "CONFIG.SYS")), escaped(original_config()));
+        EXPECT_EQ(host_attributes(drive / "CONFIG.SYS"), row.attributes);
+        EXPECT_FALSE(file_exists(drive / "~CFGOLD.SYS"));
+    }
+    EXPECT_GT(searches, 0) << "no search of drive C:\n" << plain.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(, failed_search, testing::ValuesIn(SEARCH_ROWS),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -249,6 +249,8 @@ const char *const HOST_MODE_IGNORED = "DOSBox runs as root here and writes a hos
                                       "its mode; it keeps no read-only attribute of its own";
 const char *const NO_HIDDEN_OR_SYSTEM =
     "DOSBox gives the files of a mounted folder no hidden or system attribute";
+const char *const SAME_CHECK_ON_DOS =
+    "the installer's names are checked alike: the kernels run the row of a read-only ~CFGOLD.SYS";
 const char *const NO_FIXED_ROOT =
     "DOSBox's drive C is a mounted folder, whose root directory takes any number of entries";
 
@@ -410,6 +412,57 @@ std::vector<scenario> scenarios() {
          .out = done_120,
          .c_after = rewritten(new_config("qz5m120A.sys"), new_config("qz5m120A.sys")) +
                     copies_120},
+        // A cut between the renames of a copy: the older copy waits as NAME.OLD, the new one as
+        // NAME.NEW; both go before the run writes anything, and the copy is made anew.
+        {.name = "after_a_cut_between_the_renames_of_the_driver",
+         .c_before = {text("CONFIG.SYS", new_config("qz5m120A.sys")),
+                      text("RUV/QZ5M120A.OLD", "older driver"),
+                      copy_of("RUV/QZ5M120A.NEW", "QZ5M120A.SYS"),
+                      text("RUV/RUVIN120.OLD", "older companion"),
+                      copy_of("RUV/RUVIN120.COM", "RUVIN120.COM")},
+         .out = done_120,
+         .c_after = rewritten(new_config("qz5m120A.sys"), new_config("qz5m120A.sys")) +
+                    copies_120},
+        // Files of the installer's names that DOS refuses to replace, which the run would delete
+        // or create over: the run names the file and stops, drive C as it was.
+        {.name = "read_only_old_config_beside_config",
+         .c_before = {text("CONFIG.SYS", CUT_NEW), text("~CFGOLD.SYS", CUT_OLD, read_only)},
+         .out = until_capacity(MSDOS_5, "120") + error_line(open_outfile(OLD_CONFIG_PATH)),
+         .status = 1,
+         .c_after = {text("CONFIG.SYS", CUT_NEW), text("~CFGOLD.SYS", CUT_OLD, read_only)},
+         .model_only = HOST_MODE_IGNORED},
+        {.name = "read_only_old_config_holding_the_configuration",
+         .c_before = {text("~CFGOLD.SYS", CUT_OLD, read_only)},
+         .out = until_capacity(MSDOS_5, "120") + error_line(open_outfile(OLD_CONFIG_PATH)),
+         .status = 1, .c_after = {text("~CFGOLD.SYS", CUT_OLD, read_only)},
+         .model_only = HOST_MODE_IGNORED,
+         .not_on_dos = SAME_CHECK_ON_DOS},
+        {.name = "read_only_new_config",
+         .c_before = {text("CONFIG.SYS", CUT_OLD), text("~CFGNEW.SYS", STALE, read_only)},
+         .out = until_capacity(MSDOS_5, "120") + error_line(open_outfile(NEW_CONFIG_PATH)),
+         .status = 1,
+         .c_after = {text("CONFIG.SYS", CUT_OLD), text("~CFGNEW.SYS", STALE, read_only)},
+         .model_only = HOST_MODE_IGNORED,
+         .not_on_dos = SAME_CHECK_ON_DOS},
+        {.name = "hidden_new_file_being_written",
+         .c_before = {text("~CFGTMP.SYS", STALE, hidden)},
+         .out = until_capacity(MSDOS_5, "120") + error_line(open_outfile(WRITING_PATH)),
+         .status = 1, .c_after = {text("~CFGTMP.SYS", STALE, hidden)},
+         .model_only = NO_HIDDEN_OR_SYSTEM,
+         .not_on_dos = SAME_CHECK_ON_DOS},
+        {.name = "folder_of_the_new_config_name",
+         .c_before = {text("CONFIG.SYS", CUT_OLD), folder("~CFGNEW.SYS")},
+         .out = until_capacity(MSDOS_5, "120") + error_line(open_outfile(NEW_CONFIG_PATH)),
+         .status = 1, .c_after = {text("CONFIG.SYS", CUT_OLD), folder("~CFGNEW.SYS")},
+         .not_on_dos = SAME_CHECK_ON_DOS},
+        {.name = "read_only_copy_being_written",
+         .c_before = {text("CONFIG.SYS", CUT_OLD), text("RUV/QZ5M120A.NEW", "cut", read_only)},
+         .out = until_capacity(MSDOS_5, "120") + error_line(open_outfile(DRIVER_COPY)),
+         .status = 1,
+         .c_after = {text("CONFIG.SYS", CUT_OLD), folder("RUV"),
+                     text("RUV/QZ5M120A.NEW", "cut", read_only)},
+         .model_only = HOST_MODE_IGNORED,
+         .not_on_dos = SAME_CHECK_ON_DOS},
         {.name = "read_only_config", .c_before = {text("CONFIG.SYS", "files=30\r\n", read_only)},
          .out = until_capacity(MSDOS_5, "120") + error_line(OPEN_OUTFILE_ON_C),
          .status = 1,
@@ -449,6 +502,18 @@ std::vector<scenario> scenarios() {
          .status = 1,
          .c_after = rewritten(SHARE_CONFIG, SHARE_CONFIG + DEVICE_120),
          .model_only = NO_HALF_WRITE},
+        // A whole ~CFGNEW.SYS of three clusters, left by a cut, beside a drive C with one cluster
+        // free: the run deletes it first, and its clusters hold the new file and the copies.
+        {.name = "stale_new_config_makes_room",
+         .dist = dist_of({"INSTALL.COM"}, {text("QZ5M120A.SYS", "small driver"),
+                                           text("RUVIN120.COM", "small companion")}),
+         .c_before = {text("CONFIG.SYS", CUT_OLD), text("~CFGNEW.SYS", std::string(6000, 'n'))},
+         .sim_options = {"--disk-free", "2048"},
+         .out = done_120,
+         .c_after = rewritten(CUT_NEW, CUT_FILTERED) +
+                    std::vector<disk_entry>{folder("RUV"), text("RUV/QZ5M120A.SYS", "small driver"),
+                                            text("RUV/RUVIN120.COM", "small companion")},
+         .model_only = "the free space of drive C is a setting of the model"},
         {.name = "config_is_a_folder", .c_before = {folder("CONFIG.SYS")},
          .out = until_capacity(MSDOS_5, "120") + error_line(OPEN_OUTFILE_ON_C),
          .status = 1, .c_after = {folder("CONFIG.SYS")}},
@@ -476,6 +541,12 @@ std::vector<scenario> scenarios() {
         {.name = "run_from_c_ruv", .run_in = "RUV", .out = done_120,
          .c_after = std::vector<disk_entry>{text("CONFIG.SYS", new_120), folder("RUV")} +
                     in_folder("RUV", sample_dist())},
+        // So too on a drive C with room for the new CONFIG.SYS and no copy.
+        {.name = "run_from_c_ruv_with_8_kb_free", .sim_options = {"--disk-free", "8192"},
+         .run_in = "RUV", .out = done_120,
+         .c_after = std::vector<disk_entry>{text("CONFIG.SYS", new_120), folder("RUV")} +
+                    in_folder("RUV", sample_dist()),
+         .model_only = "the free space of drive C is a setting of the model"},
         {.name = "run_from_c_ruv_without_companion", .dist = dist_of({"INSTALL.COM", "QZ5M120A.SYS"}),
          .run_in = "RUV",
          .out = until_copying(MSDOS_5, "120") + error_line(open_infile(COMPANION)),

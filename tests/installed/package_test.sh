@@ -44,6 +44,7 @@ lib/
 lib/ruv/
 lib/ruv/DOSVER.COM
 lib/ruv/FAILWRIT.COM
+lib/ruv/INT13LOG.COM
 lib/ruv/QEMUEXIT.COM
 lib/ruv/SCRSAVE.COM
 lib/ruv/WPROTECT.COM
@@ -51,6 +52,7 @@ lib/ruv/disk.sh
 lib/ruv/fat-image
 lib/ruv/freedos.sh
 lib/ruv/msdos.sh
+lib/ruv/output-file
 lib/ruv/runner.sh
 share/
 share/doc/
@@ -83,8 +85,8 @@ awk '{print $6}' "$work/listing" | sed 's|^\./||' | grep -v '^usr/$' | sed 's|^u
 diff "$work/meant" "$work/deb" || fail "the package's files (right) are not the ones meant (left)"
 awk '$2 != "root/root" {print "owner " $2 ": " $6}
      $1 ~ /^d/ && $1 != "drwxr-xr-x" {print "mode " $1 ": " $6}
-     $1 ~ /^-/ && $6 ~ /\/bin\/|fat-image$/ && $1 != "-rwxr-xr-x" {print "mode " $1 ": " $6}
-     $1 ~ /^-/ && $6 !~ /\/bin\/|fat-image$/ && $1 != "-rw-r--r--" {print "mode " $1 ": " $6}' \
+     $1 ~ /^-/ && $6 ~ /\/bin\/|fat-image$|output-file$/ && $1 != "-rwxr-xr-x" {print "mode " $1 ": " $6}
+     $1 ~ /^-/ && $6 !~ /\/bin\/|fat-image$|output-file$/ && $1 != "-rw-r--r--" {print "mode " $1 ": " $6}' \
     "$work/listing" >"$work/wrong"
 [ ! -s "$work/wrong" ] || fail "owners or modes wrong in the package: $(cat "$work/wrong")"
 
@@ -109,7 +111,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 depends=" $(field Depends | sed 's/ *([^)]*)//g; s/,/ /g') "
 multiarch=$(gcc -print-multiarch)
 dpkg-deb -x "$deb" "$work/deb-tree"
-for program in usr/bin/ruvdist usr/bin/install-sim usr/lib/ruv/fat-image; do
+for program in usr/bin/ruvdist usr/bin/install-sim usr/lib/ruv/fat-image usr/lib/ruv/output-file; do
     for library in $(objdump -p "$work/deb-tree/$program" | awk '$1 == "NEEDED" {print $2}'); do
         package=$(dpkg -S "/usr/lib/$multiarch/$library" 2>/dev/null || dpkg -S "/lib/$multiarch/$library")
         package=${package%%:*}

@@ -8,27 +8,20 @@
 
 namespace {
 
-struct logo_case {
-    const char *name;
-    std::string (*logo)();
-};
-
-class logo_dump : public testing::TestWithParam<on_kernel<logo_case>> {};
+class logo_dump : public testing::TestWithParam<on_kernel<dump_case>> {};
 
 TEST_P(logo_dump, matches_the_model) {
     const dos_kernel kernel = GetParam().kernel;
+    const dump_case &c = GetParam().c;
     expect_dump_matches_model(
-        GetParam().c.logo(),
+        c.logo(),
         [kernel](const std::string &dist, const std::string &drive_c) {
             return run_dos(kernel, dist, drive_c, "5.0", {"--program", "INSTDUMP.COM"});
         },
-        kernel_title(kernel));
+        kernel_title(kernel), c.same_as ? c.same_as() : "");
 }
 
-INSTANTIATE_TEST_SUITE_P(, logo_dump,
-                         testing::ValuesIn(on_each_kernel(std::vector<logo_case>{
-                             {"sample_distribution", sample_logo},
-                             {"odd_width_short_file", odd_width_logo}})),
+INSTANTIATE_TEST_SUITE_P(, logo_dump, testing::ValuesIn(on_each_kernel(dump_cases())),
                          [](const auto &info) { return kernel_case_name(info.param); });
 
 } // namespace

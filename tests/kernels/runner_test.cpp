@@ -1,8 +1,10 @@
 // The emulator runners themselves, tools/dos-run (MS-DOS 4.00, FreeDOS) and tools/dosbox-run: what
 // --check says, a floppy image known by its content whatever its name, the same default DOS
-// version, drive C kept as an image and booted again with CHKDSK as its judge, and interrupts that
-// end the emulator and leave no scratch folder. Each case names the runner it runs ("msdos",
-// "freedos", "dosbox"), which gives its label; cases that start no emulator have no label.
+// version, drive C kept as an image and booted again with CHKDSK as its judge, interrupts that
+// end the emulator and leave no scratch folder, outputs written whole or refused before the run,
+// a full disk or TMPDIR said in one line, and a program that DOS does not run. Each case names the
+// runner it runs ("msdos", "freedos", "dosbox"), which gives its label; cases that start no
+// emulator have no label.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,12 +13,17 @@
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
+#include <map>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 #include "harness.h"
+#include "host/text_lines.h"
 #include "installer_texts.h"
+#include "small_disk.h"
 
 namespace {
 
@@ -332,5 +339,331 @@ INSTANTIATE_TEST_SUITE_P(, interrupted_run,
                              return c.name + "_" + signal_name(c.signal) +
                                     (c.group ? "_to_the_group" : "_to_the_runner");
                          });
+
+// ---- Outputs ----
+
+struct output_refusal {
+    std::string name;
+    std::string runner;                                // "msdos" (dos-run) or "dosbox"
+    std::string option;                                // --out, --screen, --keep-c
+    std::function<std::string(const temp_dir &)> make; // gives the output's path
+    std::string says;                                  // after "RUNNER: OPTION PATH: "
+};
+void PrintTo(const output_refusal &c, std::ostream *out) {
+    *out << c.name;
+}
+
+std::string fifo_in(const temp_dir &dir) {
+    EXPECT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
+    return dir / "fifo";
+}
+
+class runner_output_refused : public testing::TestWithParam<output_refusal> {};
+
+// An output that is no regular file and no new name is refused in one line with status 2 before
+// anything runs (no emulator is started, and none is needed: these run with the fast tests): the
+// FIFO stays a FIFO, drive C as it was.
+TEST_P(runner_output_refused, before_the_run) {
+    const output_refusal &c = GetParam();
+    temp_dir dir;
+    make_dir(dir / "c");
+    write_file(dir / "c/CONFIG.SYS", "FILES=30\r\n");
+    std::string path = c.make(dir);
+    run_result r = run_program(runner(c.runner) +
+                                   std::vector<std::string>{"--drive-c", dir / "c", "--dist",
+                                                            build_dir() + "/dist", c.option, path},
+                               dir.path());
+    std::string tool = c.runner == "dosbox" ? "dosbox-run" : "dos-run";
+    EXPECT_EQ(r.status, 2);
+    std::string says = c.says;
+    size_t at = says.find("{dir}");
+    if (at != std::string::npos) says.replace(at, 5, dir.path());
+    EXPECT_EQ(r.err, tool + ": " + c.option + " " + path + ": " + says + "\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(read_tree(dir / "c"),
+              (std::map<std::string, std::string>{{"CONFIG.SYS", "FILES=30\r\n"}}));
+    struct stat st;
+    if (c.says.rfind("a FIFO", 0) == 0)
+        EXPECT_TRUE(stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , runner_output_refused,
+    testing::Values(output_refusal{"by_dos_run_out_a_fifo", "msdos", "--out", fifo_in,
+                                   "a FIFO, not a file that can be written"},
+                    output_refusal{"by_dos_run_screen_a_folder", "msdos", "--screen",
+                                   [](const temp_dir &d) { return d.path(); },
+                                   "a folder, not a file that can be written"},
+                    output_refusal{"by_dos_run_keep_c_a_fifo", "msdos", "--keep-c", fifo_in,
+                                   "a FIFO, not a file that can be written"},
+                    output_refusal{"by_dos_run_keep_c_in_a_missing_folder", "msdos", "--keep-c",
+                                   [](const temp_dir &d) { return d / "none/c.img"; },
+                                   "its folder {dir}/none does not exist"},
+                    output_refusal{"by_dos_run_record_writes_a_fifo", "msdos", "--record-writes",
+                                   fifo_in, "a FIFO, not a file that can be written"},
+                    output_refusal{"by_dosbox_run_out_a_fifo", "dosbox", "--out", fifo_in,
+                                   "a FIFO, not a file that can be written"},
+                    output_refusal{"by_dosbox_run_out_a_folder_s_name", "dosbox", "--out",
+                                   [](const temp_dir &d) { return d / "c/"; },
+                                   "a folder's name, not a file's"}),
+    [](const auto &info) { return info.param.name; });
+
+// Values that a runner cannot use, and an option's value missing at the end, are one line with
+// status 2 before anything runs.
+TEST(runner_command_line, refuses_bad_values_in_one_line) {
+    temp_dir dir;
+    make_dir(dir / "c");
+    std::vector<std::string> base = {"--drive-c", dir / "c", "--dist", build_dir() + "/dist"};
+    struct {
+        std::string runner;
+        std::vector<std::string> args;
+        std::string line;
+    } runs[] = {
+        {"dosbox",
+         {"--cycles", "abc"},
+         "dosbox-run: --cycles takes a number of cycles a millisecond, such as 3000: abc"},
+        {"dosbox", {"--out"}, "dosbox-run: --out needs FILE (see --help)"},
+        {"dosbox",
+         {"--program", "INSTALL.COM>NUL"},
+         "dosbox-run: --program takes a DOS 8.3 name, such as INSTALL.COM: INSTALL.COM>NUL"},
+        {"dosbox",
+         {"--cwd", "C:\\RUV\r\nDEL C:\\*.*"},
+         "dosbox-run: --cwd takes a DOS path with its drive, such as C:\\RUV: C:\\RUV\\x0D\\x0ADEL "
+         "C:\\*.*"},
+        {"msdos", {"--free"}, "dos-run: --free needs BYTES (see --help)"},
+        {"msdos", {"--free", "lots"}, "dos-run: --free takes a number of bytes"},
+        {"msdos",
+         {"--program", "INSTALL.COM /X"},
+         "dos-run: --program takes a DOS 8.3 name, such as INSTALL.COM: INSTALL.COM /X"},
+        {"msdos",
+         {"--", "A\nB"},
+         "dos-run: the program's arguments hold a control character, which no DOS command line "
+         "can"},
+        {"msdos",
+         {"--", std::string(130, 'x')},
+         "dos-run: the program's command line has 142 characters; DOS takes at most 126"},
+    };
+    for (const auto &run : runs) {
+        run_result r = run_program(runner(run.runner) + base + run.args, dir.path());
+        EXPECT_EQ(r.status, 2) << run.line;
+        EXPECT_EQ(r.err, run.line + "\n");
+    }
+    run_result kernels = run_program({source_dir() + "/tools/dos-run", "--kernels", "extra"}, "/");
+    EXPECT_EQ(kernels.status, 2);
+    EXPECT_EQ(kernels.err, "dos-run: --kernels takes no other argument: extra\n");
+    EXPECT_EQ(list_dir(dir / "c"), std::vector<std::string>{});
+}
+
+struct linked_output_case {
+    std::string name;                 // the runner's, which gives the label
+    std::vector<std::string> options; // the outputs, each through a link of its own
+};
+
+class runner_output_through_a_link : public testing::TestWithParam<linked_output_case> {};
+
+// Each output given through a symbolic link, to a file there before: the link stays a link and
+// the file it names holds the new bytes, and nothing else is left beside it.
+TEST_P(runner_output_through_a_link, keeps_the_link_and_replaces_the_file) {
+    const linked_output_case &c = GetParam();
+    temp_dir dir;
+    make_dir(dir / "c");
+    make_dir(dir / "files");
+    std::vector<std::string> argv =
+        runner(c.name) +
+        std::vector<std::string>{"--drive-c", dir / "c", "--dist", build_dir() + "/ruvdisk.img"};
+    for (const std::string &option : c.options) {
+        std::string file = dir / ("files/" + option.substr(2));
+        write_file(file, "old bytes of " + option);
+        ASSERT_EQ(symlink(file.c_str(), (dir / option.substr(2)).c_str()), 0);
+        argv = argv + std::vector<std::string>{option, dir / option.substr(2)};
+    }
+    run_result r = run_program(argv, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const std::string &option : c.options) {
+        std::string link = dir / option.substr(2), file = dir / ("files/" + option.substr(2));
+        struct stat st;
+        ASSERT_EQ(lstat(link.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << option;
+        std::string bytes = read_file(file);
+        if (option == "--out") EXPECT_EQ(bytes, completed(MSDOS_5));
+        if (option == "--screen")
+            EXPECT_NE(bytes.find("Ruv Installation Completed !\n"), std::string::npos) << bytes;
+        if (option == "--keep-c") {
+            EXPECT_EQ(bytes.size(), 16515072u);
+            EXPECT_EQ(bytes.substr(510, 2), "\x55\xAA");
+        }
+    }
+    std::vector<std::string> names;
+    for (const std::string &option : c.options)
+        names.push_back(option.substr(2));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(list_dir(dir / "files"), names);
+}
+
+INSTANTIATE_TEST_SUITE_P(, runner_output_through_a_link,
+                         testing::Values(linked_output_case{"msdos", {"--out", "--keep-c"}},
+                                         linked_output_case{"freedos", {"--screen"}},
+                                         linked_output_case{"dosbox", {"--out"}}),
+                         [](const auto &info) { return info.param.name; });
+
+class runner_on_a_full_disk : public testing::TestWithParam<std::string> {};
+
+// An output on a disk that is full, and a TMPDIR that is: one line naming the place, status 2;
+// the output there before stays byte for byte, and nothing is left on either disk.
+TEST_P(runner_on_a_full_disk, says_so_in_one_line_and_leaves_nothing) {
+    temp_dir dir;
+    make_dir(dir / "c");
+    make_dir(dir / "disk");
+    make_dir(dir / "tmp");
+    std::string disk = dir / "disk";
+    std::string tool = GetParam() == "dosbox" ? "dosbox-run" : "dos-run";
+    std::string before = std::string(20000, 'o');
+    try {
+        on_small_disk(disk, 256, [&] {
+            write_file(disk + "/out.txt", before);
+            fill_disk(disk, "FILLER", 0);
+            std::vector<std::string> common = {"--drive-c", dir / "c", "--dist",
+                                               build_dir() + "/ruvdisk.img"};
+            // The output on the full disk.
+            run_result out = run_program(std::vector<std::string>{"env", "TMPDIR=" + dir / "tmp"} +
+                                             runner(GetParam()) + common +
+                                             std::vector<std::string>{"--out", disk + "/out.txt"},
+                                         "/");
+            write_file(dir / "out.status", std::to_string(out.status));
+            write_file(dir / "out.err", out.err);
+            copy_file(disk + "/out.txt", dir / "out.kept");
+            // The scratch folders on it.
+            run_result tmp = run_program(std::vector<std::string>{"env", "TMPDIR=" + disk} +
+                                             runner(GetParam()) + common,
+                                         "/");
+            write_file(dir / "tmp.status", std::to_string(tmp.status));
+            write_file(dir / "tmp.err", tmp.err);
+            std::string names;
+            for (const std::string &name : list_dir(disk))
+                names += name + "\n";
+            write_file(dir / "left", names);
+        });
+    } catch (const no_small_disk &e) {
+        GTEST_SKIP() << "no small file system can be mounted here: " << e.what();
+    }
+    EXPECT_EQ(read_file(dir / "out.status"), "2");
+    EXPECT_EQ(read_file(dir / "out.err"), tool + ": --out " + disk +
+                                              "/out.txt: cannot be written (No space left on "
+                                              "device); the old file is as it was\n");
+    EXPECT_TRUE(read_file(dir / "out.kept") == before);
+    EXPECT_EQ(read_file(dir / "tmp.status"), "2");
+    std::string err = read_file(dir / "tmp.err");
+    EXPECT_EQ(lines_of(err).size(), 1u) << err;
+    EXPECT_EQ(err.rfind(tool + ": " + disk + ": 0 KB free, the run needs about ", 0), 0u) << err;
+    EXPECT_NE(err.find(" KB (TMPDIR names another place)\n"), std::string::npos) << err;
+    EXPECT_EQ(read_file(dir / "left"), "FILLER\nout.txt\n");
+    EXPECT_EQ(list_dir(dir / "tmp"), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(, runner_on_a_full_disk, testing::Values("msdos", "dosbox"),
+                         [](const auto &info) { return info.param; });
+
+struct failing_tool_case {
+    std::string name; // the runner's, which gives the label
+    std::string tool; // the command of the machine that fails for it
+};
+
+class runner_unforeseen_failure : public testing::TestWithParam<failing_tool_case> {};
+
+// A command of the machine that fails where the runner does not expect it (here a stand-in of
+// the test's own, first on PATH, that exits 9) ends the runner with one line and status 2, never
+// with the command's own status.
+TEST_P(runner_unforeseen_failure, gives_status_2_in_one_line) {
+    const failing_tool_case &c = GetParam();
+    temp_dir dir;
+    make_dir(dir / "c");
+    make_dir(dir / "bin");
+    write_file(dir / ("bin/" + c.tool), "#!/bin/sh\nexit 9\n");
+    chmod((dir / ("bin/" + c.tool)).c_str(), 0755);
+    const char *path = std::getenv("PATH");
+    run_result r =
+        run_program(std::vector<std::string>{"env", "PATH=" + dir / "bin" + ":" +
+                                                        (path ? path : "/usr/bin:/bin")} +
+                        runner(c.name) +
+                        std::vector<std::string>{"--drive-c", dir / "c", "--dist",
+                                                 build_dir() + "/ruvdisk.img"},
+                    dir.path());
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_EQ(lines_of(r.err).size(), 1u) << r.err;
+    EXPECT_NE(r.err.find(" failed (status 9)\n"), std::string::npos) << r.err;
+    EXPECT_EQ(list_dir(dir / "c"), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(, runner_unforeseen_failure,
+                         testing::Values(failing_tool_case{"msdos", "du"},
+                                         failing_tool_case{"dosbox", "sed"}),
+                         [](const auto &info) { return info.param.name + "_" + info.param.tool; });
+
+// ---- A program that DOS does not run ----
+
+struct not_run_case {
+    std::string name; // the runner's first, which gives the label
+    std::string runner;
+    std::vector<std::string> mattrib; // on the sample floppy's INSTALL.COM
+    std::vector<std::string> options;
+    std::string line;
+};
+void PrintTo(const not_run_case &c, std::ostream *out) {
+    *out << c.name;
+}
+
+class runner_not_run : public testing::TestWithParam<not_run_case> {};
+
+// What COMMAND.COM does not run: a system INSTALL.COM on MS-DOS 4.00 ("Bad command or file name",
+// on the screen or with the output redirected), a hidden one on FreeDOS (it finds none), a name
+// that is not there under DOSBox: status 5 and one line, never an exit status of a run.
+TEST_P(runner_not_run, gives_status_5_and_says_what_dos_did) {
+    const not_run_case &c = GetParam();
+    temp_dir dir;
+    make_dir(dir / "c");
+    std::string image = sample_floppy_as(dir, "dist.img");
+    if (!c.mattrib.empty()) {
+        std::vector<std::string> argv = {"env", "MTOOLS_SKIP_CHECK=1", "mattrib", "-i", image};
+        argv = argv + c.mattrib + std::vector<std::string>{"::INSTALL.COM"};
+        ASSERT_EQ(run_program(argv, "/").status, 0);
+    }
+    run_result r = run_program(
+        runner(c.runner) + std::vector<std::string>{"--drive-c", dir / "c", "--dist", image} +
+            c.options,
+        dir.path());
+    EXPECT_EQ(r.status, 5) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.line + "\n");
+    EXPECT_EQ(list_dir(dir / "c"), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , runner_not_run,
+    testing::Values(
+        not_run_case{"msdos_a_system_file",
+                     "msdos",
+                     {"+s"},
+                     {"--out", "out.txt"},
+                     "dos-run: DOS did not run INSTALL.COM: COMMAND.COM said \"Bad command or file "
+                     "name\" (a system file)"},
+        not_run_case{"msdos_a_system_file_on_the_screen",
+                     "msdos",
+                     {"+s"},
+                     {"--screen", "s.txt"},
+                     "dos-run: DOS did not run INSTALL.COM: COMMAND.COM said \"Bad command or file "
+                     "name\""},
+        not_run_case{"freedos_hidden",
+                     "freedos",
+                     {"+h"},
+                     {},
+                     "dos-run: DOS did not run INSTALL.COM: COMMAND.COM finds no such file on the "
+                     "distribution drive (none, or a hidden or system file)"},
+        not_run_case{
+            "dosbox_no_such_program",
+            "dosbox",
+            {},
+            {"--program", "NONE.COM"},
+            "dosbox-run: DOS did not run NONE.COM: COMMAND.COM finds no such file in A:\\"}),
+    [](const auto &info) { return info.param.name; });
 
 } // namespace

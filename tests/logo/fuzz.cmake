@@ -8,11 +8,13 @@ if(LOGO_FUZZ_CLANGXX)
     # checking code are not traced.
     set(logo_fuzz_traced_sources
         logo/show_logo.cpp
+        logo/rle4_pixels.cpp
         logo/attr_palette.cpp
         platform/common/graphics.cpp)
     set(logo_fuzz_sources
         tests/logo/logo_fuzz.cpp
         tests/logo/logo_reference.cpp
+        tests/logo/rle4_reference.cpp
         tests/logo/logo_model.cpp
         tests/support/harness.cpp
         ${STEP_SOURCES}
@@ -52,7 +54,8 @@ if(LOGO_FUZZ_CLANGXX)
     add_custom_target(logo_fuzz ALL DEPENDS ${logo_fuzz_binary})
 endif()
 
-add_executable(write-logo-fuzz-seeds write_fuzz_seeds.cpp logo_fuzz_seeds.cpp logo_reference.cpp)
+add_executable(write-logo-fuzz-seeds write_fuzz_seeds.cpp logo_fuzz_seeds.cpp logo_reference.cpp
+    rle4_reference.cpp)
 target_compile_options(write-logo-fuzz-seeds PRIVATE ${HOST_WARNINGS})
 target_include_directories(write-logo-fuzz-seeds PRIVATE ${CMAKE_SOURCE_DIR})
 

@@ -6,9 +6,7 @@
 
 namespace {
 
-struct pixel {
-    int x, y, colour;
-};
+using pixel = listed_pixel;
 
 struct logo_case {
     const char *name;
@@ -21,10 +19,7 @@ struct logo_case {
 };
 
 std::string bytes(std::initializer_list<int> values) {
-    std::string s;
-    for (int v : values)
-        s += (char)v;
-    return s;
+    return byte_string(values);
 }
 
 std::string with_first_byte(std::string file, int value) {
@@ -321,21 +316,7 @@ TEST_P(logo_screen, pixels_palette_and_calls) {
         EXPECT_EQ(run.screen->palette[i], quantised_colour(entry[0], entry[1], entry[2]))
             << "register " << i;
     }
-    for (const pixel &p : c.pixels)
-        EXPECT_EQ(screen_pixel(*run.screen, p.x, p.y), p.colour)
-            << "at (" << p.x << ", " << p.y << ")";
-    if (c.all_listed) {
-        long others = 0;
-        for (int y = 0; y < SCREEN_H; y++) {
-            for (int x = 0; x < SCREEN_W; x++) {
-                bool listed = false;
-                for (const pixel &p : c.pixels)
-                    listed |= p.x == x && p.y == y;
-                if (!listed && screen_pixel(*run.screen, x, y) != 0) others++;
-            }
-        }
-        EXPECT_EQ(others, 0) << "pixels drawn beyond the listed ones";
-    }
+    EXPECT_EQ(listed_difference(*run.screen, c.pixels, c.all_listed), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(, logo_screen, testing::ValuesIn(cases()),

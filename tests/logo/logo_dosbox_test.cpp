@@ -9,36 +9,32 @@
 
 namespace {
 
-struct dosbox_case {
-    const char *name;
-    std::string (*logo)();
-};
-
 // Wider and taller than the screen, an odd width: rows of 501 bytes whose chunk seams fall
 // inside video-memory bytes, and a file that ends inside a byte of row 121 (at x = 202).
 std::string wide_tall_logo() {
     return make_logo(1001, 520, pattern_bytes(200000));
 }
 
-void PrintTo(const dosbox_case &c, std::ostream *out) {
-    *out << c.name;
+std::vector<dump_case> dosbox_cases() {
+    std::vector<dump_case> cases = dump_cases();
+    cases.push_back({"wide_tall_short_file", wide_tall_logo});
+    return cases;
 }
 
 run_result run_dump_under_dosbox(const std::string &dist, const std::string &drive_c) {
     return run_dosbox(dist, drive_c, "5.0", {"--program", "INSTDUMP.COM"});
 }
 
-class dosbox_dump : public testing::TestWithParam<dosbox_case> {};
+class dosbox_dump : public testing::TestWithParam<dump_case> {};
 
 TEST_P(dosbox_dump, matches_the_model) {
-    expect_dump_matches_model(GetParam().logo(), run_dump_under_dosbox, "DOSBox");
+    const dump_case &c = GetParam();
+    expect_dump_matches_model(c.logo(), run_dump_under_dosbox, "DOSBox",
+                              c.same_as ? c.same_as() : "");
 }
 
-INSTANTIATE_TEST_SUITE_P(, dosbox_dump,
-                         testing::Values(dosbox_case{"sample_distribution", sample_logo},
-                                         dosbox_case{"odd_width_short_file", odd_width_logo},
-                                         dosbox_case{"wide_tall_short_file", wide_tall_logo}),
-                         [](const testing::TestParamInfo<dosbox_case> &info) {
+INSTANTIATE_TEST_SUITE_P(, dosbox_dump, testing::ValuesIn(dosbox_cases()),
+                         [](const testing::TestParamInfo<dump_case> &info) {
                              return std::string(info.param.name);
                          });
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "logo_model.h"
+#include "rle4_reference.h"
 
 static const int32_t EDGES[] = {0,      1,      2,       3,       479,       480,      481,
                                 639,    640,    641,     32765,   32766,     32767,    32768,
@@ -46,6 +47,11 @@ logo_fuzz_input logo_fuzz_decode(const uint8_t *data, size_t size) {
         set_long(input.file, LOGO_WIDTH_OFFSET, (uint32_t)width);
         set_long(input.file, LOGO_HEIGHT_OFFSET, (uint32_t)height);
     }
+    if ((select & 0x80) && input.file.size() >= LOGO_HEADER_SIZE) {
+        input.file[LOGO_BITS_OFFSET] = LOGO_RLE4_BITS;
+        input.file[LOGO_BITS_OFFSET + 1] = 0;
+        set_long(input.file, LOGO_COMPRESSION_OFFSET, LOGO_COMPRESSION_RLE4);
+    }
     int fault = (select >> 2) & 15;
     if (fault >= 12) input.fail_call = fault - 10;
     return input;
@@ -64,7 +70,8 @@ std::string logo_fuzz_check(const uint8_t *data, size_t size) {
         return report + "graphics mode entered: " + (run.graphics ? "yes" : "no") + "\n";
     if (!run.graphics) return report;
     report += frame_difference(*run.screen, want);
-    // The reference's own two forms, where the pixel-by-pixel one is cheap.
+    // The reference's own two forms for raw pixels, where the pixel-by-pixel one is cheap.
+    if (rle4_header(input.file)) return report;
     long long cells = (long long)std::max<int16_t>(0, logo_row_length(input.file)) *
                       std::max<int16_t>(0, logo_row_count(input.file));
     if (cells <= 200000) {

@@ -12,6 +12,8 @@
 //   bit 6:   the pixel data is repeated to 30000 bytes or more, so that it spans chunks.
 //   bits 2-5: 12 to 15 make the DOS call 2 to 5 of the step fail (the header read, then the
 //            reads of pixel data).
+//   bit 7:   the header says RLE4 (4 bits a pixel, compression 2), so that the pixel data is
+//            read as a run-length stream; with bit 6 too the stream is repeated likewise.
 struct logo_fuzz_input {
     std::string file;
     long fail_call = 0;

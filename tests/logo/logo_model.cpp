@@ -100,3 +100,24 @@ std::string frame_difference(const logo_frame &got, const logo_frame &want) {
 std::string frame_difference(const vga_screen &screen, const logo_frame &want) {
     return frame_difference(frame_of(screen), want);
 }
+
+std::string listed_difference(const vga_screen &screen, const std::vector<listed_pixel> &pixels,
+                              bool all_listed) {
+    std::string report;
+    for (const listed_pixel &p : pixels)
+        if (screen_pixel(screen, p.x, p.y) != p.colour)
+            report += "at (" + std::to_string(p.x) + ", " + std::to_string(p.y) +
+                      "): " + std::to_string(screen_pixel(screen, p.x, p.y)) + ", want " +
+                      std::to_string(p.colour) + "\n";
+    if (!all_listed) return report;
+    long others = 0;
+    for (int y = 0; y < SCREEN_H; y++)
+        for (int x = 0; x < SCREEN_W; x++) {
+            bool listed = false;
+            for (const listed_pixel &p : pixels)
+                listed |= p.x == x && p.y == y;
+            if (!listed && screen_pixel(screen, x, y) != 0) others++;
+        }
+    if (others) report += std::to_string(others) + " pixels drawn beyond the listed ones\n";
+    return report;
+}

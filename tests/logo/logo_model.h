@@ -28,3 +28,12 @@ std::string frame_difference(const vga_screen &screen, const logo_frame &want);
 std::string frame_difference(const logo_frame &got, const logo_frame &want);
 // The model's screen as a frame (pixel values and palette).
 logo_frame frame_of(const vga_screen &screen);
+
+// A pixel's worked value: palette index `colour` at (x, y).
+struct listed_pixel {
+    int x, y, colour;
+};
+// "" when the screen shows the listed pixels (and, with `all_listed`, entry 0 everywhere else),
+// otherwise what differs.
+std::string listed_difference(const vga_screen &screen, const std::vector<listed_pixel> &pixels,
+                              bool all_listed);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "rle4_reference.h"
+
 const logo_palette &test_palette() {
     // Per component and intensity two values, at the low and the high end of the range.
     static const uint8_t LEVELS[4][2] = {{0x00, 0x7F}, {0x80, 0xBF}, {0xC0, 0xF9}, {0xFA, 0xFF}};
@@ -55,6 +57,13 @@ std::string make_logo(int32_t width, int32_t height, const std::string &pixels,
     return file + pixels;
 }
 
+std::string byte_string(std::initializer_list<int> values) {
+    std::string s;
+    for (int v : values)
+        s += (char)v;
+    return s;
+}
+
 std::string pattern_bytes(size_t count) {
     std::string bytes(count, '\0');
     for (size_t i = 0; i < count; i++)
@@ -81,9 +90,7 @@ int16_t logo_row_count(const std::string &file) {
     return (int16_t)(uint16_t)get_long(file, LOGO_HEIGHT_OFFSET);
 }
 
-// Open, header read and the checks before graphics mode. False when graphics mode is not
-// entered; `frame` then holds the calls made.
-static bool enters_graphics(const std::string &file, long fail_call, logo_frame &frame) {
+bool logo_enters_graphics(const std::string &file, long fail_call, logo_frame &frame) {
     frame.calls = 1; // the open
     if (fail_call == 1) return false;
     frame.calls = 3; // the header read and the close
@@ -101,7 +108,7 @@ static bool enters_graphics(const std::string &file, long fail_call, logo_frame 
 
 logo_frame literal_logo(const std::string &file, long fail_call) {
     logo_frame frame;
-    if (!enters_graphics(file, fail_call, frame)) return frame;
+    if (!logo_enters_graphics(file, fail_call, frame)) return frame;
     std::vector<uint8_t> io_buffer(file.begin(), file.begin() + LOGO_HEADER_SIZE);
     io_buffer.resize(LOGO_CHUNK);
     size_t file_pos = LOGO_HEADER_SIZE;
@@ -157,8 +164,9 @@ static long chunks_for(long long bytes) {
 }
 
 logo_frame expected_logo(const std::string &file, long fail_call) {
+    if (rle4_header(file)) return expected_rle4_logo(file, fail_call);
     logo_frame frame;
-    if (!enters_graphics(file, fail_call, frame)) return frame;
+    if (!logo_enters_graphics(file, fail_call, frame)) return frame;
     const uint8_t *data = (const uint8_t *)file.data() + LOGO_HEADER_SIZE;
     long long data_size = (long long)file.size() - LOGO_HEADER_SIZE;
     long long row_length = logo_row_length(file), height = logo_row_count(file);

@@ -4,6 +4,7 @@
 // (expected_logo), which stays fast for any header.
 #pragma once
 #include <array>
+#include <initializer_list>
 #include <stdint.h>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@ const logo_palette &test_palette();
 // The header (a standard BMP header for a 4-bit, uncompressed picture) and `pixels`.
 std::string make_logo(int32_t width, int32_t height, const std::string &pixels,
                       const logo_palette &palette = test_palette());
+// The bytes of the values given, each 0 to 255: a piece of a file written out by hand.
+std::string byte_string(std::initializer_list<int> values);
 // `count` bytes of pixel data with no period short of 251 bytes: byte i is (i * 7 + i / 251).
 std::string pattern_bytes(size_t count);
 void set_long(std::string &file, size_t offset, uint32_t value);
@@ -45,6 +48,12 @@ struct logo_frame {
     uint8_t at(int x, int y) const { return pixels[(size_t)y * SCREEN_W + x]; }
 };
 
+// Open, header read and the checks before graphics mode, as the logo step makes them: false
+// when graphics mode is not entered. `frame` then holds the calls made (open, header read, close),
+// and with graphics the palette and a screen of entry 0.
+bool logo_enters_graphics(const std::string &file, long fail_call, logo_frame &frame);
+
+// Raw pixel data (every header but RLE4's, see rle4_reference.h).
 // Pixel by pixel: y from H down while y > 0, x from 0 while x < L, a read whenever the chunk is
 // used up, each pixel handed to a pixel operation that ignores positions off the screen. After
 // a read has delivered nothing no further read is made (it would deliver nothing either).
@@ -52,7 +61,8 @@ struct logo_frame {
 logo_frame literal_logo(const std::string &file, long fail_call = 0);
 // The same screen from each pixel's number n in the drawing order: pixel n shows nibble n of
 // the pixel data, or, past its end, the high nibble of the first byte of the last chunk read
-// (of the file's first byte when there is no pixel data).
+// (of the file's first byte when there is no pixel data). An RLE4 file goes to
+// expected_rle4_logo.
 logo_frame expected_logo(const std::string &file, long fail_call = 0);
 
 // The row length and row count as the reader takes them from the header.

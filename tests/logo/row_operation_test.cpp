@@ -165,4 +165,31 @@ TEST(row_operation_pieces, meeting_inside_a_byte) {
     }
 }
 
+// Rows that repeat much of the row drawn before them, as flat pictures do, whole or in part, in
+// the same columns or moved by a byte: each screen row is its own row, pixel for pixel.
+TEST(row_operation_repeats, each_row_shows_its_own_pixels) {
+    graphics_session session;
+    ASSERT_TRUE(session.ok);
+    std::vector<uint8_t> base = packed_row(0, 640);
+    std::vector<uint8_t> changed = base;
+    changed[4] ^= 0x11;   // the second group of eight
+    changed[200] ^= 0xF0; // a group in the middle
+    struct drawn {
+        int x, y, count;
+        const std::vector<uint8_t> *pixels;
+    };
+    const drawn rows[] = {
+        {0, 20, 640, &base}, {0, 21, 640, &changed}, {8, 22, 632, &base},
+        {0, 23, 640, &base}, {16, 24, 64, &changed}, {0, 25, 640, &changed},
+        {0, 26, 640, &base}, {4, 27, 600, &base},    {0, 28, 640, &base},
+    };
+    for (const drawn &d : rows)
+        put_row((int16_t)d.x, (int16_t)d.y, d.pixels->data(), (int16_t)d.count);
+    const vga_screen &screen = sim_current_screen();
+    for (const drawn &d : rows)
+        for (int i = 0; i < d.count; i++)
+            ASSERT_EQ(screen_pixel(screen, d.x + i, d.y), packed_colour(*d.pixels, i))
+                << "row " << d.y << ", x " << d.x + i;
+}
+
 } // namespace

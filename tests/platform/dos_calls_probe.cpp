@@ -7,28 +7,7 @@
 // say) must give the same lines on both machines.
 #include "platform/dos.h"
 #include "platform/machine.h"
-
-static uint16_t length_of(const char *text) {
-    uint16_t n = 0;
-    while (text[n])
-        n++;
-    return n;
-}
-
-static void say(const char *text) {
-    machine_write(1, text, length_of(text));
-}
-
-static void say_number(uint32_t n) {
-    char digits[11];
-    int i = sizeof digits - 1;
-    digits[i] = 0;
-    do {
-        digits[--i] = (char)('0' + n % 10);
-        n /= 10;
-    } while (n);
-    say(digits + i);
-}
+#include "probe_output.h"
 
 // "ok", or "error N" with DOS's error code.
 static int report(int result) {

@@ -15,30 +15,9 @@
 #include "fat_calls_mark.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
+#include "probe_output.h"
 
 namespace {
-
-uint16_t length_of(const char *text) {
-    uint16_t n = 0;
-    while (text[n])
-        n++;
-    return n;
-}
-
-void say(const char *text) {
-    machine_write(1, text, length_of(text));
-}
-
-void say_number(uint32_t n) {
-    char digits[11];
-    int i = sizeof digits - 1;
-    digits[i] = 0;
-    do {
-        digits[--i] = (char)('0' + n % 10);
-        n /= 10;
-    } while (n);
-    say(digits + i);
-}
 
 void say_hex(uint8_t b) {
     static const char hex[] = "0123456789ABCDEF";

@@ -76,6 +76,11 @@ const find_case find_cases[] = {
       {"QZ5M99.SYS", 0, 1},
       {"QZ5MD.SYS", DIR, 0}}},
     {"in_a_folder", "c:\\sub\\*.DRV", 0, {{"A.DRV", 0, 1}, {"B.DRV", 0, 2}}},
+    // A folder's own two entries come first, as DOS's directories hold them.
+    {"a_folder_with_its_dots",
+     "c:\\sub\\*.*",
+     DIR,
+     {{".", DIR, 0}, {"..", DIR, 0}, {"A.DRV", 0, 1}, {"B.DRV", 0, 2}}},
     {"in_the_current_directory", "*.INF", 0, {{"SETUP.INF", 0, 3}}},
     {"nothing_matches", "c:\\nope*.*", 0, {}},
     {"missing_folder", "c:\\nodir\\*.*", 0, {}},

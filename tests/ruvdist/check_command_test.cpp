@@ -117,8 +117,9 @@ std::string json_text(const std::string &text) {
     return "\"" + text + "\"";
 }
 
-// --json: one document with the rows (each kernel's run in a list), the findings and the status,
-// in the shape the README gives; names in it printable as in the text.
+// --json: one document with its format and the tool's version, the kernels asked for, the rows
+// (each kernel's run in a list), the findings and the status, in the shape the README gives;
+// names in it printable as in the text.
 TEST(check, json_gives_rows_runs_and_findings) {
     temp_dir dir;
     sample_dist(dir / "dist", {"RUVLOGO.BMP"});
@@ -141,10 +142,14 @@ TEST(check, json_gives_rows_runs_and_findings) {
                 "\"status\": " +
                 (none ? "1" : "0") + ", \"result\": " + json_text(row[4]) + "}]}";
     }
+    std::string tool = lines_of(run_ruvdist({"--version"}).out).front();
     EXPECT_EQ(
         r.out,
-        "{\n  \"distribution\": " + json_text(dir / "dist") +
-            ",\n  \"form\": \"folder\",\n  \"rows\": [" + rows +
+        "{\n  \"format\": 1,\n  \"tool\": " + json_text(tool) +
+            ",\n  \"distribution\": " + json_text(dir / "dist") +
+            ",\n  \"form\": \"folder\",\n  \"kernels\": [\n    {\"kernel\": \"model\", "
+            "\"title\": \"the PC model\", \"ran\": true, \"reason\": null}\n  ],\n  \"rows\": [" +
+            rows +
             "\n  ],\n  \"config_sys_after\": {\"dos_version\": " + json_text(first_installed) +
             ", \"lines\": [\"install=c:\\\\dos\\\\share.exe\", \"FILES=30\", "
             "\"REM \\\"X\\\"\", \"device=c:\\\\ruv\\\\qz5m120A.sys\"]},\n  \"findings\": [\n"
@@ -200,6 +205,21 @@ const check_row ROWS[] = {
      nullptr,
      1,
      {"error: INSTALL.COM: missing; the distribution has no installer"}},
+    // What COMMAND.COM does with them, measured on MS-DOS 4.00 and FreeDOS.
+    {"installer_hidden",
+     {},
+     [](const std::string &d) { chmod((d + "/INSTALL.COM").c_str(), 01755); },
+     1,
+     {"error: INSTALL.COM: hidden: MS-DOS 4.00 runs it, though its DIR does not list it, but "
+      "FreeDOS's COMMAND.COM does not find it (\"Bad command or filename\"); clear its hidden "
+      "attribute"}},
+    {"installer_system",
+     {},
+     [](const std::string &d) { chmod((d + "/INSTALL.COM").c_str(), 03755); },
+     1,
+     {"error: INSTALL.COM: a system file: the COMMAND.COM of neither MS-DOS 4.00 nor FreeDOS runs "
+      "it (\"Bad command or file name\"), so the distribution has no installer that DOS runs; "
+      "clear its system attribute"}},
     {"driver_without_companion",
      {"QZ5M120A.SYS"},
      [](const std::string &d) { add_driver(d, "QZ5M200A.SYS", 1, false); },
@@ -268,20 +288,37 @@ const check_row ROWS[] = {
      {},
      [](const std::string &d) { write_file(d + "/QZ6D12.SYS", "x"); },
      0,
-     {"warning: QZ6D12.SYS: base name shorter than 8 characters; the installer passes it over"}},
+     {"warning: QZ6D12.SYS: base name shorter than 8 characters; the installer passes it over "
+      "(it takes QZ, the family, three characters of capacity and one more)"}},
+    // A capacity of two digits, then the one more character: the name it was meant to be.
+    {"driver_capacity_of_two_digits",
+     {},
+     [](const std::string &d) { write_file(d + "/QZ6D80A.SYS", "x"); },
+     0,
+     {"warning: QZ6D80A.SYS: base name shorter than 8 characters; the installer passes it over "
+      "(it takes QZ, the family, three characters of capacity and one more); did you mean "
+      "QZ6D080A.SYS? The capacity is three digits, 080 for 80 MB"}},
     // The search's pattern QZ5M????.SYS matches a base of the family's four characters alone.
     {"driver_name_of_four_characters",
      {},
      [](const std::string &d) { write_file(d + "/QZ5M.SYS", "x"); },
      0,
-     {"warning: QZ5M.SYS: base name shorter than 8 characters; the installer passes it over"}},
+     {"warning: QZ5M.SYS: base name shorter than 8 characters; the installer passes it over "
+      "(it takes QZ, the family, three characters of capacity and one more)"}},
     {"unknown_family",
      {},
      [](const std::string &d) { add_driver(d, "QZ7X130A.SYS", 3); },
      0,
      {"warning: QZ7X130A.SYS: family 7x is none that the installer looks for (5m, 6d, 2o); no "
-      "DOS version takes it",
+      "DOS version takes it; did you mean QZ5M130A.SYS, QZ6D130A.SYS or QZ2O130A.SYS?",
       "notice: RUVIN130.COM: a companion that no driver the installer takes needs"}},
+    // The families nearest to the one written come first: 6d and 2o for 6o.
+    {"unknown_family_near_one",
+     {},
+     [](const std::string &d) { write_file(d + "/QZ6O120A.SYS", "x"); },
+     0,
+     {"warning: QZ6O120A.SYS: family 6o is none that the installer looks for (5m, 6d, 2o); no "
+      "DOS version takes it; did you mean QZ6D120A.SYS, QZ2O120A.SYS or QZ5M120A.SYS?"}},
     {"hidden_driver",
      {},
      [](const std::string &d) {
@@ -413,6 +450,24 @@ const check_row ROWS[] = {
       "error: " + row_labels({"5m"}) +
           ": the run ends \"*** ERROR: Can't open infile ruvin080.com\"",
       "notice: RUVIN80.COM: the installer never opens it"}},
+    // Two characters off is near (RUVIN12.CO), three are not (RUVIN1.CO, first by name).
+    {"companion_two_characters_off",
+     {"RUVIN120.COM"},
+     [](const std::string &d) {
+         copy_file(build_dir() + "/dist/RUVIN120.COM", d + "/RUVIN12.CO");
+         copy_file(build_dir() + "/dist/RUVIN120.COM", d + "/RUVIN1.CO");
+     },
+     1,
+     {"error: QZ2O120A.SYS: its companion RUVIN120.COM is missing; the installer would stop "
+      "after rewriting CONFIG.SYS; did you mean RUVIN12.CO?",
+      "error: QZ5M120A.SYS: its companion RUVIN120.COM is missing; the installer would stop "
+      "after rewriting CONFIG.SYS; did you mean RUVIN12.CO?",
+      "error: QZ6D120A.SYS: its companion RUVIN120.COM is missing; the installer would stop "
+      "after rewriting CONFIG.SYS; did you mean RUVIN12.CO?",
+      "error: " + row_labels({"5m", "6d", "2o"}) +
+          ": the run ends \"*** ERROR: Can't open infile ruvin120.com\"",
+      "notice: RUVIN1.CO: the installer never opens it",
+      "notice: RUVIN12.CO: the installer never opens it"}},
     {"capacities_that_are_not_three_digits",
      {"QZ6D120A.SYS", "QZ2O120A.SYS"},
      [](const std::string &d) {
@@ -442,6 +497,73 @@ TEST_P(check_findings, are_one_line_each_with_the_status) {
 
 INSTANTIATE_TEST_SUITE_P(, check_findings, testing::ValuesIn(ROWS),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A driver the installer passes over, and no other: every DOS version's run ends without a driver.
+// That is an error of check's, and floppy writes no such floppy unless --force.
+TEST(check, a_distribution_that_installs_nowhere_is_an_error) {
+    temp_dir dir;
+    std::string dist = dir / "dist";
+    sample_dist(dist, {"QZ5M120A.SYS", "QZ6D120A.SYS", "QZ2O120A.SYS", "RUVIN120.COM"});
+    write_file(dist + "/QZ5M80A.SYS", driver_bytes(3000, 1));
+    copy_file(build_dir() + "/dist/RUVIN120.COM", dist + "/RUVIN080.COM");
+    std::string nowhere = "error: " + dist +
+                          ": no DOS version installs from it: the installer takes none of its "
+                          "files for a driver, so every run ends \"Can't find the driver: "
+                          "qz5m????.sys !\" or the like";
+    std::vector<std::string> lines = {
+        nowhere,
+        "warning: QZ5M80A.SYS: base name shorter than 8 characters; the installer passes it over "
+        "(it takes QZ, the family, three characters of capacity and one more); did you mean "
+        "QZ5M080A.SYS? The capacity is three digits, 080 for 80 MB"};
+    for (std::string family : {"5m", "6d", "2o"})
+        lines.push_back("warning: QZ" + upper(family) + "????.SYS: no driver of family " + family +
+                        "; under " + row_labels({family}) +
+                        " the run ends \"Can't find the driver: qz" + family + "????.sys !\"");
+    lines.push_back("notice: RUVIN080.COM: a companion that no driver the installer takes needs");
+    run_result check = run_ruvdist({"check", dist});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_EQ(lines_of(check.err), lines);
+    for (const dos_version_row &row : DOS_ROWS)
+        EXPECT_EQ(table_row(check.out, row.label)[1], "-") << row.label;
+
+    run_result floppy = run_ruvdist({"floppy", dist, dir / "out.img"});
+    EXPECT_EQ(floppy.status, 1);
+    EXPECT_EQ(lines_of(floppy.err).back(), "ruvdist: " + dir / "out.img" +
+                                               " not written: no DOS version installs from it "
+                                               "(--force writes it all the same)");
+    EXPECT_FALSE(file_exists(dir / "out.img"));
+    // --force writes it; --strict still refuses its warnings.
+    run_result strict = run_ruvdist({"floppy", "--force", "--strict", dist, dir / "out.img"});
+    EXPECT_EQ(strict.status, 1);
+    EXPECT_EQ(lines_of(strict.err).back(), "ruvdist: " + dir / "out.img" +
+                                               " not written: the distribution has warnings "
+                                               "(--strict)");
+    EXPECT_FALSE(file_exists(dir / "out.img"));
+    run_result forced = run_ruvdist({"floppy", dist, dir / "out.img", "--force"});
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(lines_of(forced.err), lines);
+    run_result image = run_ruvdist({"check", "--quiet", dir / "out.img"});
+    EXPECT_EQ(image.status, 1);
+    EXPECT_EQ(lines_of(image.err).front(),
+              "error: " + dir / "out.img" + nowhere.substr(nowhere.find(": no DOS")));
+}
+
+// floppy --strict refuses warnings as check --strict does; notices never count.
+TEST(floppy, strict_refuses_warnings_as_check_does) {
+    temp_dir dir;
+    sample_dist(dir / "dist", {"RUVLOGO.BMP"});
+    write_file(dir / "dist/README.TXT", "x");
+    run_result strict = run_ruvdist({"floppy", "--strict", dir / "dist", dir / "out.img"});
+    EXPECT_EQ(strict.status, 1);
+    EXPECT_EQ(lines_of(strict.err).back(),
+              "ruvdist: " + dir / "out.img" +
+                  " not written: the distribution has warnings (--strict)");
+    EXPECT_FALSE(file_exists(dir / "out.img"));
+    write_file(dir / "dist/RUVLOGO.BMP", read_file(build_dir() + "/dist/RUVLOGO.BMP"));
+    run_result notices = run_ruvdist({"floppy", "--strict", dir / "dist", dir / "out.img"});
+    EXPECT_EQ(notices.status, 0) << notices.err;
+    EXPECT_EQ(notices.err, "notice: README.TXT: the installer never opens it\n");
+}
 
 TEST(check, a_missing_companion_shows_in_the_row_of_the_run) {
     temp_dir dir;

@@ -64,17 +64,120 @@ TEST(check_dos, the_sample_distribution_agrees_on_every_row_and_kernel) {
     }
 }
 
-// Without one of the boot floppies, the other kernel's column alone.
-TEST(check_dos, with_one_kernel_runs_on_that_one) {
-    run_result r = run_program({"env", "RUV_FREEDOS_FLOPPY=/nonexistent/freedos.img",
-                                RUVDIST_PROGRAM, "check", "--dos", build_dir() + "/ruvdisk.img"},
-                               "/");
+const std::string NO_FREEDOS =
+    "the FreeDOS boot floppy is missing: put freedos-boot-1440.img at /nonexistent/freedos.img "
+    "(or name it in RUV_FREEDOS_FLOPPY)";
+
+// Without one of the boot floppies, the other kernel's column alone, and a warning that names
+// where the missing one is looked for: --strict refuses it, and the JSON says which kernels ran.
+TEST(check_dos, with_one_kernel_runs_on_that_one_and_says_which_did_not) {
+    std::vector<std::string> argv = {"env",           "RUV_FREEDOS_FLOPPY=/nonexistent/freedos.img",
+                                     RUVDIST_PROGRAM, "check",
+                                     "--dos",         build_dir() + "/ruvdisk.img"};
+    run_result r = run_program(argv, "/");
     EXPECT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, "warning: FreeDOS: --dos runs nothing on it: " + NO_FREEDOS + "\n");
     EXPECT_NE(r.out.find("on the PC model and on MS-DOS 4.00\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("FreeDOS"), std::string::npos) << r.out;
     expect_kernels_as_model(r.out, 1);
+    argv.push_back("--strict");
+    argv.push_back("--json");
+    run_result json = run_program(argv, "/");
+    EXPECT_EQ(json.status, 1);
+    EXPECT_EQ(json.err, "");
+    EXPECT_NE(
+        json.out.find("  \"kernels\": [\n"
+                      "    {\"kernel\": \"model\", \"title\": \"the PC model\", \"ran\": true, "
+                      "\"reason\": null},\n"
+                      "    {\"kernel\": \"msdos\", \"title\": \"MS-DOS 4.00\", \"ran\": true, "
+                      "\"reason\": null},\n"
+                      "    {\"kernel\": \"freedos\", \"title\": \"FreeDOS\", \"ran\": false, "
+                      "\"reason\": \"" +
+                      NO_FREEDOS + "\"}\n  ],\n"),
+        std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("    {\"kind\": \"warning\", \"file\": \"FreeDOS\", \"text\": \"--dos "
+                            "runs nothing on it: " +
+                            NO_FREEDOS + "\"}"),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("\"status\": 1\n}\n"), std::string::npos) << json.out;
 }
+
+struct installer_on_dos {
+    const char *name;
+    std::vector<std::string> attributes; // mattrib's for INSTALL.COM on the image; empty: none
+    std::string error;                   // check's error line for INSTALL.COM
+    // The kernels' results in the table, and the rows' line of what DOS did; "": no runs.
+    std::string dos_line;
+};
+void PrintTo(const installer_on_dos &c, std::ostream *out) {
+    *out << c.name;
+}
+
+class check_dos_installer : public testing::TestWithParam<installer_on_dos> {};
+
+// A floppy whose INSTALL.COM DOS does not run is the error that check finds without --dos, with
+// status 1 and the whole JSON report, never the machine's failure; where DOS runs it on one
+// kernel and not on the other (hidden), each kernel's runs show what DOS did.
+TEST_P(check_dos_installer, is_judged_as_check_judges_it) {
+    const installer_on_dos &c = GetParam();
+    temp_dir dir;
+    std::string image = dir / "dist.img";
+    copy_file(build_dir() + "/ruvdisk.img", image);
+    if (c.attributes.empty()) {
+        run_tool({"env", "MTOOLS_SKIP_CHECK=1", "mdel", "-i", image, "::INSTALL.COM"});
+    } else {
+        std::vector<std::string> argv = {"env", "MTOOLS_SKIP_CHECK=1", "mattrib", "-i", image};
+        argv.insert(argv.end(), c.attributes.begin(), c.attributes.end());
+        argv.push_back("::INSTALL.COM");
+        run_tool(argv);
+    }
+    run_result r = run_ruvdist({"check", "--dos", image});
+    EXPECT_EQ(r.status, 1) << r.err;
+    std::vector<std::string> lines = lines_of(r.err);
+    ASSERT_FALSE(lines.empty()) << r.err;
+    EXPECT_EQ(lines[0], "error: INSTALL.COM: " + c.error);
+    if (c.dos_line.empty()) {
+        EXPECT_EQ(lines.size(), 1u) << r.err;
+        EXPECT_EQ(results_of(r.out, "5.x and 4.x"), std::vector<std::string>{"installed"}) << r.out;
+    } else {
+        EXPECT_EQ(lines, (std::vector<std::string>{lines[0],
+                                                   "error: " + row_labels() + ": " + c.dos_line}));
+        EXPECT_EQ(results_of(r.out, "5.x and 4.x"),
+                  (std::vector<std::string>{"installed", "installed", "not run by DOS"}))
+            << r.out;
+    }
+    if (!c.dos_line.empty()) return;
+    // The whole report, the kernels that did not run named with the reason.
+    run_result json = run_ruvdist({"check", "--dos", "--json", image});
+    EXPECT_EQ(json.status, 1);
+    EXPECT_EQ(json.err, "");
+    EXPECT_NE(json.out.find("{\"kernel\": \"msdos\", \"title\": \"MS-DOS 4.00\", \"ran\": false, "
+                            "\"reason\": \"the distribution has no INSTALL.COM that DOS runs\"}"),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("\"status\": 1\n}\n"), std::string::npos) << json.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , check_dos_installer,
+    testing::Values(
+        installer_on_dos{"missing", {}, "missing; the distribution has no installer", ""},
+        installer_on_dos{"a_system_file",
+                         {"+s"},
+                         "a system file: the COMMAND.COM of neither MS-DOS 4.00 nor FreeDOS runs "
+                         "it (\"Bad command or file name\"), so the distribution has no installer "
+                         "that DOS runs; clear its system attribute",
+                         ""},
+        installer_on_dos{"hidden",
+                         {"+h"},
+                         "hidden: MS-DOS 4.00 runs it, though its DIR does not list it, but "
+                         "FreeDOS's COMMAND.COM does not find it (\"Bad command or filename\"); "
+                         "clear its hidden attribute",
+                         "on FreeDOS INSTALL.COM did not run: COMMAND.COM finds no such file on "
+                         "the distribution drive (none, or a hidden or system file)"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // The test build shipped as INSTALL.COM (a floppy made with mtools, since ruvdist floppy refuses
 // it): on DOS it leaves its screen dump on drive C, which the model's installer never does.

@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
         refused_dist{
             "more_than_fits",
             {},
-            {{"BIG.DAT", 200000}},
+            {{"BIG.DAT", 300000}},
             "360",
             "the files take {bytes} bytes in {clusters} clusters of 1024 bytes, but a 360 KB "
             "floppy has 354 clusters (362496 bytes); --size 720 holds them"},
@@ -183,6 +183,15 @@ TEST_P(floppy_edge, check_and_floppy_agree) {
     bool said = check.err.find("error: " + dir / "dist" + ": does not fit on a floppy: ") !=
                 std::string::npos;
     EXPECT_EQ(said, !fits) << check.err;
+    if (fits) {
+        // The floppy filled up: its last file (RUVLOGO.BMP, last by name) ends in the volume's
+        // last cluster, which the image's check reads as any other.
+        run_result image = run_ruvdist({"check", "--strict", "--quiet", dir / "out.img"});
+        EXPECT_EQ(image.status, 0) << image.err;
+        EXPECT_EQ(image.err, "");
+        EXPECT_EQ(table_row(run_ruvdist({"check", dir / "out.img"}).out, "5.x and 4.x")[4],
+                  "installed");
+    }
     if (delta == 2) {
         EXPECT_NE(check.err.find(": does not fit on a floppy: BIG.DAT: 1457665 bytes, more than "
                                  "the 1457664 bytes that a 1440 KB floppy holds; no floppy that "
@@ -305,5 +314,88 @@ INSTANTIATE_TEST_SUITE_P(, floppy_date,
                                          date_case{"in_2024", 1715000000, "05-06-2024 12:53"},
                                          date_case{"in_2110", 4418064000, "12-31-2107 23:59"}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// Gives every file of the folder the modification time `seconds`.
+void touch_all(const std::string &folder, time_t seconds) {
+    for (const std::string &name : list_dir(folder)) {
+        struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, (folder + "/" + name).c_str(), times, 0), 0);
+    }
+}
+
+// The same files, copied at other times and floppied in other time zones, give the same floppy
+// byte for byte when SOURCE_DATE_EPOCH or --date gives the date; without them the floppy carries
+// each file's own time.
+TEST(floppy, is_the_same_floppy_from_the_same_files_at_any_time) {
+    temp_dir dir;
+    sample_dist(dir / "one");
+    sample_dist(dir / "two");
+    touch_all(dir / "one", 1500000000);
+    touch_all(dir / "two", 1600000000);
+    auto floppy = [&](const std::string &folder, const std::string &out,
+                      std::vector<std::string> env, std::vector<std::string> options = {}) {
+        std::vector<std::string> argv = {"env"};
+        argv.insert(argv.end(), env.begin(), env.end());
+        argv.insert(argv.end(), {RUVDIST_PROGRAM, "floppy", "-q", folder, out});
+        argv.insert(argv.end(), options.begin(), options.end());
+        run_result r = run_program(argv, "/");
+        EXPECT_EQ(r.status, 0) << r.err;
+        return read_file(out);
+    };
+    std::string plain_one = floppy(dir / "one", dir / "1.img", {"TZ=UTC"});
+    std::string plain_two = floppy(dir / "two", dir / "2.img", {"TZ=UTC"});
+    EXPECT_FALSE(plain_one == plain_two);
+
+    std::string epoch_one =
+        floppy(dir / "one", dir / "3.img", {"TZ=UTC", "SOURCE_DATE_EPOCH=1715000000"});
+    std::string epoch_two =
+        floppy(dir / "two", dir / "4.img", {"TZ=Asia/Tokyo", "SOURCE_DATE_EPOCH=1715000000"});
+    EXPECT_TRUE(epoch_one == epoch_two);
+    std::string mdir = run_tool(
+        {"env", "TZ=UTC", "MTOOLS_SKIP_CHECK=1", "mdir", "-i", dir / "4.img", "::QZ5M120A.SYS"});
+    EXPECT_NE(mdir.find("2024-05-06  12:53"), std::string::npos) << mdir;
+
+    // --date comes before SOURCE_DATE_EPOCH, and is the time as DOS shows it.
+    std::string dated_one =
+        floppy(dir / "one", dir / "5.img", {"TZ=UTC"}, {"--date", "2024-05-06T12:53:20"});
+    std::string dated_two =
+        floppy(dir / "two", dir / "6.img", {"TZ=America/New_York", "SOURCE_DATE_EPOCH=0"},
+               {"--date", "2024-05-06T12:53:20"});
+    EXPECT_TRUE(dated_one == dated_two);
+    EXPECT_TRUE(dated_one == epoch_one);
+}
+
+TEST(floppy, refuses_a_date_it_cannot_give) {
+    temp_dir dir;
+    sample_dist(dir / "dist");
+    struct {
+        std::vector<std::string> argv;
+        std::string line;
+    } runs[] = {
+        {{"env", RUVDIST_PROGRAM, "floppy", dir / "dist", dir / "a.img", "--date", "2023-02-29"},
+         "ruvdist: --date takes YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS] from 1980 to 2107, not "
+         "'2023-02-29'"},
+        {{"env", RUVDIST_PROGRAM, "floppy", dir / "dist", dir / "a.img", "--date", "1979-12-31"},
+         "ruvdist: --date takes YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS] from 1980 to 2107, not "
+         "'1979-12-31'"},
+        {{"env", RUVDIST_PROGRAM, "floppy", dir / "dist", dir / "a.img", "--date",
+          "2024-05-06 12:00"},
+         "ruvdist: --date takes YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS] from 1980 to 2107, not "
+         "'2024-05-06 12:00'"},
+        {{"env", "SOURCE_DATE_EPOCH=yesterday", RUVDIST_PROGRAM, "floppy", dir / "dist",
+          dir / "a.img"},
+         "ruvdist: SOURCE_DATE_EPOCH must be a number of seconds since 1970, not 'yesterday'"},
+    };
+    for (const auto &run : runs) {
+        run_result r = run_program(run.argv, "/");
+        EXPECT_EQ(r.status, 2) << run.line;
+        EXPECT_EQ(r.err, run.line + "\n");
+        EXPECT_FALSE(file_exists(dir / "a.img"));
+    }
+}
 
 } // namespace

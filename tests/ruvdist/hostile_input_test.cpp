@@ -54,6 +54,7 @@ const crafted_name CRAFTED_NAMES[] = {
     {"a_nul_byte", std::string("RUV\0LOGOBMP", 11), "RUV\\x00LOGO.BMP",
      "a control byte (\\x00) in its name"},
     {"a_control_byte", "RUV\x07LOGOBMP", "RUV\\x07LOGO.BMP", "a control byte (\\x07) in its name"},
+    {"a_del_byte", "RUV\x7FLOGOBMP", "RUV\\x7FLOGO.BMP", "a control byte (\\x7F) in its name"},
     {"lower_case", "ruvlogo bmp", "ruvlogo.bmp", "lower-case letters in its name"},
     {"the_parent_folder", "..         ", "..", "a '.' in its name"},
     {"a_leading_blank", " RUVLOGOBMP", " RUVLOGO.BMP", "a blank at the start of its name"},
@@ -97,6 +98,48 @@ TEST_P(crafted_image_name, is_a_finding_and_never_a_file) {
 
 INSTANTIATE_TEST_SUITE_P(, crafted_image_name, testing::ValuesIn(CRAFTED_NAMES),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Bytes from 80h are letters of the code page, which DOS takes in a name (CSI, 9Bh, and NEL,
+// 85h, among them), and 7Fh is no name's: every line that check and floppy print shows them as
+// \xNN, as the JSON does, so that no terminal takes them for a command.
+TEST(names_with_high_bytes, are_escaped_in_every_line) {
+    temp_dir dir;
+    sample_dist(dir / "dist");
+    write_file(dir / "dist/\x9B"
+                     "31M.TXT",
+               "x");
+    write_file(dir / "dist/NOTE\x85.TXT", "x");
+    copy_file(dir / "dist/QZ6D120A.SYS", dir / "dist/QZ6D\xE1"
+                                               "20A.SYS");
+    auto raw = [](const std::string &text) {
+        for (unsigned char c : text)
+            if (c >= 0x7F) return true;
+        return false;
+    };
+    run_result floppy = run_ruvdist({"floppy", dir / "dist", dir / "out.img"});
+    ASSERT_EQ(floppy.status, 0) << floppy.err;
+    EXPECT_FALSE(raw(floppy.out + floppy.err)) << floppy.out << floppy.err;
+    EXPECT_NE(floppy.out.find("\n\\x9B31M  TXT "), std::string::npos) << floppy.out;
+    EXPECT_TRUE(has_line(floppy.err, "notice: \\x9B31M.TXT: the installer never opens it"))
+        << floppy.err;
+    write_file(dir / "dist/RUV\x7FN.TXT", "x");
+    for (const std::string &dist : {dir / "dist", dir / "out.img"}) {
+        run_result check = run_ruvdist({"check", dist});
+        EXPECT_FALSE(raw(check.out + check.err)) << check.out << check.err;
+        EXPECT_TRUE(has_line(check.err, "notice: NOTE\\x85.TXT: the installer never opens it"))
+            << check.err;
+        EXPECT_TRUE(has_line(check.err, "warning: QZ6D120A.SYS, QZ6D\\xE120A.SYS: 2 drivers of "
+                                        "family 6d; DOS takes QZ6D120A.SYS, the first " +
+                                            std::string(dist == dir / "dist"
+                                                            ? "by name (ruvdist floppy keeps that "
+                                                              "order)"
+                                                            : "in the image's directory order")))
+            << check.err;
+    }
+    run_result check = run_ruvdist({"check", dir / "dist"});
+    EXPECT_NE(check.err.find("error: RUV\\x7FN.TXT: not an 8.3 name"), std::string::npos)
+        << check.err;
+}
 
 // ---- Cluster chains that no DOS wrote ----
 
@@ -449,11 +492,17 @@ const full_disk_case FULL_DISKS[] = {
          return std::vector<std::string>{RUVDIST_PROGRAM, "check", dir / "dist"};
      },
      "ruvdist: {disk}: 300 KB free, the runs need about ", ""},
+    // The free space as it was before the image's files went there: the disk is empty.
+    {"check_of_an_image_in_a_small_tmpdir", 400, false, "disk",
+     [](const std::string &, const temp_dir &dir) {
+         return std::vector<std::string>{RUVDIST_PROGRAM, "check", dir / "dist.img"};
+     },
+     "ruvdist: {disk}: 400 KB free, the runs need about ", ""},
     {"check_of_an_image_in_a_full_tmpdir", 300, true, "disk",
      [](const std::string &, const temp_dir &dir) {
          return std::vector<std::string>{RUVDIST_PROGRAM, "check", dir / "dist.img"};
      },
-     "ruvdist: {disk}/ruvdist-image-", ""},
+     "ruvdist: {disk}: 0 KB free, the runs need about ", ""},
     {"install_sim_from_an_image_in_a_full_tmpdir", 300, true, "disk",
      [](const std::string &, const temp_dir &dir) {
          return std::vector<std::string>{sim_program(), "--dist", dir / "dist.img", "--drive-c",

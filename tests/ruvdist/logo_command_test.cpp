@@ -30,24 +30,47 @@ long seen_distance(uint32_t a, uint32_t b) {
     return std::lround(3 * (squares + 2 * hue));
 }
 
-TEST(logo, showable_colours_come_through_exactly_and_the_width_is_filled) {
+struct stored_as {
+    const char *name;
+    std::vector<std::string> options;
+    uint32_t compression;
+    const char *stored; // the report's line, up to what the other form would take
+};
+void PrintTo(const stored_as &c, std::ostream *out) {
+    *out << c.name;
+}
+
+class logo_stored : public testing::TestWithParam<stored_as> {};
+
+// Flat colours are stored as RLE4, a tenth of the raw size; --raw stores them raw. Either way
+// the bitmap is the picture, filled, for a viewer and on the screen.
+TEST_P(logo_stored, showable_colours_come_through_exactly_and_the_width_is_filled) {
+    const stored_as &c = GetParam();
     temp_dir dir;
     convert({"-size", "301x120", "xc:#0000AA", "+antialias", "-fill", "#FFFF55", "-draw",
              "rectangle 10,10 100,50", "-fill", "#AA0000", "-draw", "rectangle 200,60 300,119",
              "-fill", "#FFFFFF", "-draw", "circle 150,60 150,80", "PNG24:" + dir / "in.png"});
-    run_result r =
-        run_ruvdist({"logo", dir / "in.png", dir / "RUVLOGO.BMP", "--preview", dir / "s.png"});
+    std::vector<std::string> args = {"logo", dir / "in.png", dir / "RUVLOGO.BMP", "--preview",
+                                     dir / "s.png"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    run_result r = run_ruvdist(args);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("filled: width 301 to 304 with the background, 3 columns on the right"),
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("background: entry 0, #0000AA"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("moved: nothing"), std::string::npos) << r.out;
-
     EXPECT_EQ(last_line(r.out), "in all: none of the 36120 pixels moved");
 
     std::string bmp = read_file(dir / "RUVLOGO.BMP");
-    ASSERT_EQ(bmp.size(), LOGO_HEADER_SIZE + 152u * 120);
+    EXPECT_NE(r.out.find(c.stored), std::string::npos) << r.out;
+    EXPECT_EQ(get_long(bmp, LOGO_COMPRESSION_OFFSET), c.compression);
+    if (c.compression == 0)
+        EXPECT_EQ(bmp.size(), LOGO_HEADER_SIZE + 152u * 120);
+    else
+        EXPECT_LT(bmp.size() * 10, LOGO_HEADER_SIZE + 152u * 120);
+    EXPECT_EQ(get_long(bmp, LOGO_FILE_SIZE_OFFSET), bmp.size());
+    EXPECT_EQ(get_long(bmp, LOGO_DATA_SIZE_OFFSET), bmp.size() - LOGO_HEADER_SIZE);
     EXPECT_EQ(bmp.substr(LOGO_SIGNATURE_OFFSET, 2), "BM");
     EXPECT_EQ(get_long(bmp, LOGO_DATA_OFFSET_OFFSET), (uint32_t)LOGO_HEADER_SIZE);
     EXPECT_EQ(get_long(bmp, LOGO_WIDTH_OFFSET), 304u);
@@ -69,6 +92,72 @@ TEST(logo, showable_colours_come_through_exactly_and_the_width_is_filled) {
             filled.rgb[i + 2] = (char)want;
         }
     expect_screen(read_picture(dir / "s.png"), filled, 0x0000AA);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , logo_stored,
+    testing::Values(stored_as{"as_rle4", {}, 2, "(raw it would take 18358)\n"},
+                    stored_as{"raw",
+                              {"--raw"},
+                              0,
+                              "stored: raw, 18358 bytes, 36 sectors of a floppy (as RLE4 it would "
+                              "take "}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Noise is no smaller as RLE4: it is stored raw.
+TEST(logo, noise_is_stored_raw) {
+    temp_dir dir;
+    convert({"-size", "64x32", "xc:", "-seed", "1", "+noise", "Random", "-posterize", "4",
+             "PNG24:" + dir / "in.png"});
+    run_result r = run_ruvdist({"logo", dir / "in.png", dir / "RUVLOGO.BMP"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("stored: raw, 1142 bytes, 3 sectors of a floppy (as RLE4 it would take "),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find(", no less than raw)\n"), std::string::npos) << r.out;
+    EXPECT_EQ(get_long(read_file(dir / "RUVLOGO.BMP"), LOGO_COMPRESSION_OFFSET), 0u);
+}
+
+// --place centre: the bitmap is the whole screen, the picture in its middle and the background
+// around it, which as RLE4 costs no more than the help says: 8 bytes a screen row.
+TEST(logo, centre_places_the_picture_in_the_middle_of_the_screen) {
+    temp_dir dir;
+    convert({"-size", "100x50", "xc:#0000AA", "+antialias", "-fill", "#FFFF55", "-draw",
+             "rectangle 10,10 89,39", "PNG24:" + dir / "in.png"});
+    run_result corner = run_ruvdist({"logo", dir / "in.png", dir / "CORNER.BMP"});
+    ASSERT_EQ(corner.status, 0) << corner.err;
+    run_result r = run_ruvdist({"logo", dir / "in.png", dir / "RUVLOGO.BMP", "--place", "centre",
+                                "--preview", dir / "s.png"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("placed: in the middle of the screen, at column 270 of screen row 215; "
+                         "the bitmap is the whole screen, the background around the picture\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("filled:"), std::string::npos) << r.out;
+    std::string bmp = read_file(dir / "RUVLOGO.BMP");
+    EXPECT_EQ(get_long(bmp, LOGO_WIDTH_OFFSET), 640u);
+    EXPECT_EQ(get_long(bmp, LOGO_HEIGHT_OFFSET), 479u);
+    EXPECT_EQ(get_long(bmp, LOGO_COMPRESSION_OFFSET), 2u);
+    EXPECT_LE(bmp.size(), read_file(dir / "CORNER.BMP").size() + 8 * 479);
+    run_result help = run_ruvdist({"logo", "--help"});
+    EXPECT_NE(help.out.find("at most 8 bytes a screen row"), std::string::npos) << help.out;
+
+    rgb_pixels in = read_picture(dir / "in.png"), screen = read_picture(dir / "s.png");
+    rgb_pixels shown;
+    shown.width = 640;
+    shown.height = 479;
+    shown.rgb.assign((size_t)640 * 479 * 3, '\0');
+    for (int y = 0; y < 479; y++)
+        for (int x = 0; x < 640; x++) {
+            bool inside = x >= 270 && x < 370 && y >= 214 && y < 264;
+            uint32_t want = inside ? in.at(x - 270, y - 214) : 0x0000AA;
+            size_t i = ((size_t)y * 640 + x) * 3;
+            shown.rgb[i] = (char)(want >> 16);
+            shown.rgb[i + 1] = (char)(want >> 8);
+            shown.rgb[i + 2] = (char)want;
+        }
+    expect_screen(screen, shown, 0x0000AA);
+    EXPECT_EQ(run_ruvdist({"logo", dir / "in.png", dir / "X.BMP", "--place", "middle"}).status, 2);
 }
 
 TEST(logo, other_colours_move_to_the_nearest_showable_and_are_reported) {
@@ -170,8 +259,10 @@ TEST(logo, transparent_pixels_take_the_background) {
 
 struct refusal {
     const char *name;
-    const char *size; // of the PNG; nullptr: a text file
+    const char *size; // of the picture; nullptr: a text file
     int status;
+    const char *format = "PNG24"; // ImageMagick's name of the picture's format
+    const char *says = nullptr;   // what the line says of it, when the test knows
 };
 void PrintTo(const refusal &r, std::ostream *out) {
     *out << r.name;
@@ -183,7 +274,7 @@ TEST_P(logo_input, is_refused_in_one_line_naming_the_file) {
     const refusal &c = GetParam();
     temp_dir dir;
     if (c.size)
-        convert({"-size", c.size, "xc:#0000AA", "PNG24:" + dir / "in.png"});
+        convert({"-size", c.size, "xc:#0000AA", std::string(c.format) + ":" + dir / "in.png"});
     else
         write_file(dir / "in.png", "not a picture\n");
     run_result r = run_ruvdist({"logo", dir / "in.png", dir / "out.bmp"});
@@ -191,13 +282,20 @@ TEST_P(logo_input, is_refused_in_one_line_naming_the_file) {
     EXPECT_EQ(r.out, "");
     ASSERT_EQ(lines_of(r.err).size(), 1u) << r.err;
     EXPECT_EQ(r.err.rfind("ruvdist: " + dir / "in.png" + ": ", 0), 0u) << r.err;
+    if (c.says) EXPECT_EQ(r.err, "ruvdist: " + dir / "in.png" + ": " + c.says + "\n");
     EXPECT_FALSE(file_exists(dir / "out.bmp"));
 }
 
 INSTANTIATE_TEST_SUITE_P(, logo_input,
                          testing::Values(refusal{"wider_than_the_screen", "641x10", 1},
                                          refusal{"taller_than_the_screen", "10x481", 1},
-                                         refusal{"not_a_png", nullptr, 1}),
+                                         refusal{"not_a_png", nullptr, 1},
+                                         refusal{"a_jpeg", "64x32", 1, "JPEG",
+                                                 "a JPEG picture, not a PNG: ruvdist logo reads "
+                                                 "PNG files (convert IN PNG24:OUT.png makes one)"},
+                                         refusal{"a_bmp", "64x32", 1, "BMP3",
+                                                 "a BMP picture, not a PNG: ruvdist logo reads "
+                                                 "PNG files (convert IN PNG24:OUT.png makes one)"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // The corners of the picture in colours of their own, so that the screen shows them only when
@@ -402,7 +500,7 @@ TEST(logo, quiet_writes_the_bitmap_without_a_report_and_names_are_escaped) {
     }
     EXPECT_NE(loud.out, "");
     run_result r = run_ruvdist({"logo", "no\nsuch.png", "OUT.BMP"}, dir.path());
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err.rfind("ruvdist: no\\x0Asuch.png: ", 0), 0u) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }

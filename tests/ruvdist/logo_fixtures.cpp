@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "logo/logo_file.h"
+#include "rle4_reference.h"
 
 bmp_pixels decode_bmp(const std::string &f) {
     const uint8_t *bytes = (const uint8_t *)f.data();
@@ -13,6 +14,15 @@ bmp_pixels decode_bmp(const std::string &f) {
         const uint8_t *entry = bytes + LOGO_PALETTE_OFFSET + LOGO_PALETTE_ENTRY_SIZE * i;
         b.palette[i] = (uint32_t)entry[LOGO_ENTRY_RED] << 16 |
                        (uint32_t)entry[LOGO_ENTRY_GREEN] << 8 | entry[LOGO_ENTRY_BLUE];
+    }
+    if (rle4_header(f)) {
+        // Rows of the width rounded up to even, from the bottom, in the file.
+        std::vector<uint8_t> picture = rle4_picture(f);
+        size_t length = (size_t)b.width + (size_t)b.width % 2;
+        for (int y = 0; y < b.height; y++)
+            for (int x = 0; x < b.width; x++)
+                b.index.push_back(picture[(size_t)(b.height - 1 - y) * length + x]);
+        return b;
     }
     size_t row_bytes = ((size_t)b.width + 7) / 8 * 4;
     if (f.size() < LOGO_HEADER_SIZE + row_bytes * b.height)

@@ -8,7 +8,7 @@
 #include "dist_fixtures.h"
 
 // A 4-bit BMP's palette entries (0xRRGGBB, the bytes as written) and its pixels' indices, rows
-// from the top, `width` columns (the standard layout: rows padded to 4 bytes).
+// from the top, `width` columns (raw in the standard layout, rows padded to 4 bytes, or RLE4).
 struct bmp_pixels {
     int width = 0, height = 0;
     uint32_t palette[16];

@@ -63,7 +63,7 @@ struct refusal_case {
     const char *named;             // the path that the line names
     const char *says;              // what it says of it
     const char *tmpdir = nullptr;  // TMPDIR for the run
-    int status = 1;                // 2: the machine failed, not the input
+    int status = 1;                // 2: a picture that cannot be read, or the machine failed
 };
 void PrintTo(const refusal_case &c, std::ostream *out) {
     *out << c.name;
@@ -76,17 +76,23 @@ const refusal_case REFUSALS[] = {
      [](const std::string &d) { ASSERT_EQ(mkfifo((d + "/pipe.png").c_str(), 0644), 0); },
      {"pipe.png", "out.bmp"},
      "pipe.png",
-     "a FIFO, not a regular file"},
+     "a FIFO, not a regular file",
+     nullptr,
+     2},
     {"a_folder_as_the_picture",
      [](const std::string &d) { make_dir(d + "/shot.png"); },
      {"shot.png", "out.bmp"},
      "shot.png",
-     "a folder, not a regular file"},
+     "a folder, not a regular file",
+     nullptr,
+     2},
     {"a_device_as_the_picture",
      nothing,
      {"/dev/zero", "out.bmp"},
      "/dev/zero",
-     "a device, not a regular file"},
+     "a device, not a regular file",
+     nullptr,
+     2},
     {"a_header_of_30000x30000",
      // Its pixel data is no zlib stream: only a look at the header can give the size.
      [](const std::string &d) {

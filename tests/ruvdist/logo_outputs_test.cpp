@@ -1,5 +1,6 @@
 // ruvdist logo on a real small file system that fills up (a tmpfs of its own): the bitmap and
-// the preview are replaced whole or not at all, and a full or small TMPDIR is said as such.
+// the preview are replaced whole or not at all, both or neither, and a full or small TMPDIR is
+// said as such.
 // Each failure is one line and status 2; what was there before stays as it was, and nothing is
 // left behind.
 #include <gtest/gtest.h>
@@ -9,36 +10,37 @@
 
 namespace {
 
-enum : size_t { BITMAP_SIZE = 118 + 128 * 128 }; // the bitmap of the 256x128 picture
+enum : size_t { BITMAP_SIZE = 118 + 128 * 128 }; // the raw bitmap of the 256x128 noise
 
 struct full_disk_case {
     const char *name;
-    bool tmpdir;         // the small disk is TMPDIR; else the folder of the outputs
-    size_t leave;        // bytes left free on it
-    bool old_outputs;    // a bitmap and a preview there before
-    const char *failed;  // the output that the line names, "" for the preview through TMPDIR
-    const char *says;    // the rest of the line
-    bool bitmap_written; // the new bitmap is there afterwards
+    bool tmpdir;        // the small disk is TMPDIR; else the folder of the outputs
+    size_t leave;       // bytes left free on it
+    bool old_outputs;   // a bitmap and a preview there before
+    const char *failed; // the output that the line names, "" for the preview through TMPDIR
+    const char *says;   // the rest of the line
 };
 void PrintTo(const full_disk_case &c, std::ostream *out) {
     *out << c.name;
 }
 
+// The bitmap and the preview are written both or neither.
+const char *const NEITHER =
+    "cannot be written (No space left on device); nothing written (the bitmap and the preview "
+    "are written both or neither)";
+
 const full_disk_case FULL_DISKS[] = {
-    {"a_full_disk_keeps_the_old_outputs", false, 0, true, "RUVLOGO.BMP",
-     "cannot be written (No space left on device); the old file is as it was", false},
-    {"a_full_disk_writes_nothing", false, 0, false, "RUVLOGO.BMP",
-     "cannot be written (No space left on device); nothing written", false},
-    {"room_for_the_bitmap_but_not_the_preview", false, BITMAP_SIZE, true, "SCREEN.PNG",
-     "cannot be written (No space left on device); the old file is as it was", true},
+    {"a_full_disk_keeps_the_old_outputs", false, 0, true, "RUVLOGO.BMP", NEITHER},
+    {"a_full_disk_writes_nothing", false, 0, false, "RUVLOGO.BMP", NEITHER},
+    {"room_for_the_bitmap_but_not_the_preview", false, BITMAP_SIZE, true, "SCREEN.PNG", NEITHER},
+    {"room_for_the_bitmap_but_not_the_preview_writes_neither", false, BITMAP_SIZE, false,
+     "SCREEN.PNG", NEITHER},
     {"a_full_tmpdir", true, 0, true, "SCREEN.PNG",
      "no preview can be made in the scratch folder (TMPDIR @: RUVLOGO.BMP "
-     "cannot be written (No space left on device)); nothing written",
-     false},
+     "cannot be written (No space left on device)); nothing written"},
     {"a_tmpdir_with_room_for_the_bitmap_only", true, BITMAP_SIZE, true, "SCREEN.PNG",
      "no preview can be made in the scratch folder (TMPDIR @: the PC model's "
-     "screen is not there whole); nothing written",
-     false},
+     "screen is not there whole); nothing written"},
 };
 
 class logo_on_a_full_disk : public testing::TestWithParam<full_disk_case> {};
@@ -85,18 +87,11 @@ TEST_P(logo_on_a_full_disk, changes_no_output_but_whole) {
 
     std::vector<std::string> left = list_dir(dir / "after");
     std::vector<std::string> want;
-    if (!c.tmpdir && (c.old_outputs || c.bitmap_written)) want.push_back("RUVLOGO.BMP");
-    if (!c.tmpdir && c.old_outputs) want.push_back("SCREEN.PNG");
+    if (!c.tmpdir && c.old_outputs) want = {"RUVLOGO.BMP", "SCREEN.PNG"};
     EXPECT_EQ(left, want) << "what the small disk holds but the filler";
     std::string after = c.tmpdir ? outputs : dir / "after";
-    if (c.bitmap_written) {
-        bmp_pixels b = decode_bmp(read_file(after + "/RUVLOGO.BMP"));
-        EXPECT_EQ(b.width, 256);
-        EXPECT_EQ(read_file(after + "/RUVLOGO.BMP").size(), (size_t)BITMAP_SIZE);
-    } else if (c.old_outputs) {
-        EXPECT_TRUE(read_file(after + "/RUVLOGO.BMP") == "old bitmap");
-    }
     if (c.old_outputs) {
+        EXPECT_TRUE(read_file(after + "/RUVLOGO.BMP") == "old bitmap");
         EXPECT_TRUE(read_file(after + "/SCREEN.PNG") == "old preview");
     }
 }

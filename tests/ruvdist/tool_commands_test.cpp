@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <regex>
+#include <set>
 #include <sys/stat.h>
 
 #include "dist_fixtures.h"
@@ -81,6 +83,140 @@ INSTANTIATE_TEST_SUITE_P(
                   {"power-cut-lane [--kernel freedos|msdos|model]", "Exit status 0"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// ---- Every option a help lists is accepted, and every other one refused ----
+
+// The long options named in a text: "--config", "--dos"... ("--" alone is none).
+std::set<std::string> options_in(const std::string &text) {
+    std::set<std::string> found;
+    static const std::regex option("(^|[^A-Za-z0-9-])(--[a-z][a-z0-9-]*)");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), option);
+         it != std::sregex_iterator(); ++it)
+        found.insert((*it)[2]);
+    return found;
+}
+
+// The options that a help lists as its own: at the start of a line (its table of options), in
+// brackets, and on its usage lines (those that begin with "usage:" or with the tool's name); not
+// those that its prose names, another tool's among them.
+std::set<std::string> options_listed(const std::string &help, const std::string &tool) {
+    std::set<std::string> found;
+    static const std::regex bracketed("\\[(--[a-z][a-z0-9-]*)");
+    static const std::regex leading("^ *(--[a-z][a-z0-9-]*)");
+    for (const std::string &line : lines_of(help)) {
+        std::string first = line.substr(line.find_first_not_of(' ') == std::string::npos
+                                            ? line.size()
+                                            : line.find_first_not_of(' '));
+        if (first.rfind("usage:", 0) == 0 || first.rfind(tool + " ", 0) == 0) {
+            for (const std::string &option : options_in(line))
+                found.insert(option);
+            continue;
+        }
+        std::smatch m;
+        if (std::regex_search(line, m, leading)) found.insert(m[1]);
+        for (auto it = std::sregex_iterator(line.begin(), line.end(), bracketed);
+             it != std::sregex_iterator(); ++it)
+            found.insert((*it)[1]);
+    }
+    return found;
+}
+
+// Whether the help shows the option with a value after it: "--config FILE", "--kernel
+// msdos|freedos", "--background #RRGGBB".
+bool takes_value(const std::string &help, const std::string &option) {
+    std::regex valued("(^|[^A-Za-z0-9-])" + option + " ([A-Z#][^ \\]\n]*|[a-z]+\\|)");
+    return std::regex_search(help, valued);
+}
+
+struct options_case {
+    const char *name;
+    std::vector<std::string> help;   // the command line that prints the help
+    std::vector<std::string> before; // what goes before an option tried
+    std::vector<std::string> after;  // and after it: arguments that end the run early
+    const char *script = nullptr;    // a shell tool: its source, whose case labels it accepts
+};
+void PrintTo(const options_case &c, std::ostream *out) {
+    *out << c.name;
+}
+
+class help_and_options : public testing::TestWithParam<options_case> {};
+
+// Each option in the help is taken (with a value where the help shows one) and never refused as
+// unknown; every option that the other helps and the README name, and this help does not, is
+// refused as unknown with status 2. A shell tool's own case labels are exactly its help's.
+TEST_P(help_and_options, agree) {
+    const options_case &c = GetParam();
+    run_result help = run_program(c.help, "/");
+    ASSERT_EQ(help.status, 0) << help.err;
+    std::string tool = c.help[0].substr(c.help[0].find_last_of('/') + 1);
+    std::set<std::string> listed = options_listed(help.out, tool);
+    listed.erase("--");
+    ASSERT_FALSE(listed.empty()) << help.out;
+    std::set<std::string> all = options_in(read_file(source_dir() + "/README.md"));
+    for (const auto &other :
+         std::vector<std::vector<std::string>>{{RUVDIST, "--help"},
+                                               {RUVDIST, "logo", "--help"},
+                                               {RUVDIST, "check", "--help"},
+                                               {RUVDIST, "floppy", "--help"},
+                                               {sim_program(), "--help"},
+                                               {source_dir() + "/tools/dos-run", "--help"},
+                                               {source_dir() + "/tools/dosbox-run", "--help"}})
+        for (const std::string &option : options_in(run_program(other, "/").out))
+            all.insert(option);
+    temp_dir dir;
+    auto run = [&](const std::string &option, bool with_value) {
+        std::vector<std::string> argv = c.before;
+        argv.push_back(option);
+        if (with_value) argv.push_back("x");
+        argv.insert(argv.end(), c.after.begin(), c.after.end());
+        return run_program(argv, dir.path());
+    };
+    for (const std::string &option : all) {
+        bool is_listed = listed.count(option);
+        run_result r = run(option, is_listed && takes_value(help.out, option));
+        bool unknown = r.err.find("unknown option") != std::string::npos;
+        EXPECT_EQ(unknown, !is_listed) << option << ": " << r.err;
+        if (!is_listed) EXPECT_EQ(r.status, 2) << option;
+    }
+    if (c.script) {
+        std::set<std::string> labels;
+        std::string source = read_file(source_dir() + "/" + c.script);
+        static const std::regex label("\n +(--[a-z][a-z0-9-]*)\\)");
+        for (auto it = std::sregex_iterator(source.begin(), source.end(), label);
+             it != std::sregex_iterator(); ++it)
+            labels.insert((*it)[1]);
+        EXPECT_EQ(labels, listed);
+    }
+    EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , help_and_options,
+    testing::Values(options_case{"ruvdist", {RUVDIST, "--help"}, {RUVDIST}, {}},
+                    options_case{"ruvdist_logo",
+                                 {RUVDIST, "logo", "--help"},
+                                 {RUVDIST, "logo"},
+                                 {"/nonexistent/in.png", "/nonexistent/OUT.BMP"}},
+                    options_case{"ruvdist_check",
+                                 {RUVDIST, "check", "--help"},
+                                 {RUVDIST, "check"},
+                                 {"/nonexistent/dist"}},
+                    options_case{"ruvdist_floppy",
+                                 {RUVDIST, "floppy", "--help"},
+                                 {RUVDIST, "floppy"},
+                                 {"/nonexistent/dist", "/nonexistent/out.img"}},
+                    options_case{"install_sim", {sim_program(), "--help"}, {sim_program()}, {}},
+                    options_case{"dos_run",
+                                 {source_dir() + "/tools/dos-run", "--help"},
+                                 {source_dir() + "/tools/dos-run"},
+                                 {},
+                                 "tools/dos-run"},
+                    options_case{"dosbox_run",
+                                 {source_dir() + "/tools/dosbox-run", "--help"},
+                                 {source_dir() + "/tools/dosbox-run"},
+                                 {},
+                                 "tools/dosbox-run"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 // --version: the tools' version and the INSTALL.COM they model, its size and its digest as
 // sha256sum gives it.
 TEST(tool_version, names_the_installer_by_size_and_digest) {
@@ -98,9 +234,10 @@ TEST(tool_version, names_the_installer_by_size_and_digest) {
     }
 }
 
-// An option that a command does not know is refused as an option, a short one too, before
-// anything runs; after "--", a name that begins with a dash is a name.
-TEST(tool_options, unknown_ones_are_refused_as_options) {
+// A bad command line is one line with status 2 before anything runs: an option that a command
+// does not know (a short one too; after "--", a name that begins with a dash is a name), an
+// argument more than it takes, an option's value missing at the end.
+TEST(tool_options, bad_command_lines_are_refused_in_one_line) {
     temp_dir dir;
     struct {
         std::vector<std::string> argv;
@@ -116,6 +253,25 @@ TEST(tool_options, unknown_ones_are_refused_as_options) {
         {{sim_program(), "-x", "--drive-c", dir.path()},
          "install-sim: unknown option '-x' (see --help)"},
         {{RUVDIST, "check", "--", "-x"}, "ruvdist: -x: no such folder or floppy image"},
+        {{RUVDIST, "--version", "extra"},
+         "ruvdist: --version takes no other argument: 'extra' (see ruvdist --help)"},
+        {{RUVDIST, "--help", "extra"},
+         "ruvdist: --help takes no other argument: 'extra' (see ruvdist --help)"},
+        {{RUVDIST, "help", "floppy", "extra"},
+         "ruvdist: help takes one command: ruvdist help COMMAND"},
+        {{RUVDIST, "floppy", dir / "a", dir / "b.img", "extra"},
+         "ruvdist: floppy needs a folder and an image: ruvdist floppy DIST OUT.img [--size KB] "
+         "[--strict] [--force] [--date DATE] (see ruvdist floppy --help)"},
+        {{source_dir() + "/tools/dosbox-run", "extra"},
+         "dosbox-run: unknown option: extra (see --help)"},
+        {{RUVDIST, "check", dir.path(), "--config"},
+         "ruvdist: --config needs FILE (see ruvdist check --help)"},
+        {{RUVDIST, "floppy", dir.path(), dir / "a.img", "--size"},
+         "ruvdist: --size needs KB (see ruvdist floppy --help)"},
+        {{RUVDIST, "logo", dir / "in.png", "--preview"},
+         "ruvdist: --preview needs SCREEN.png (see ruvdist logo --help)"},
+        {{RUVDIST, "logo", dir / "in.png", "--background"},
+         "ruvdist: --background needs #RRGGBB (see ruvdist logo --help)"},
     };
     for (const auto &run : runs) {
         run_result r = run_program(run.argv, dir.path());

@@ -174,6 +174,15 @@ run_result run_sim(const std::string &dist, const std::vector<std::string> &args
     return run_program(argv, dist);
 }
 
+run_result run_sim_on_image(const std::string &dist, const std::string &image,
+                            const std::string &log, const std::vector<std::string> &args,
+                            const std::string &program) {
+    std::vector<std::string> argv = {program, "--c-image", image};
+    if (!log.empty()) argv.insert(argv.end(), {"--record-writes", log});
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run_program(argv, dist);
+}
+
 // Runs tools/NAME (dosbox-run or dos-run), whose options end with `extra`, and gives the
 // program's status (the last line of the tool's output) and its standard output.
 static run_result run_dos_tool(const std::string &tool_name, std::vector<std::string> argv,
@@ -229,4 +238,15 @@ run_result run_dos(dos_kernel kernel, const std::string &dist, const std::string
         dist,       "--dos-version",     dos_version, "--build", build_dir()};
     if (kernel == dos_kernel::msdos) argv.push_back("--chkdsk");
     return run_dos_tool("dos-run", argv, extra);
+}
+
+run_result run_dos_on_image(dos_kernel kernel, const std::string &dist, const std::string &image,
+                            const std::string &log, const std::string &dos_version,
+                            const std::vector<std::string> &extra) {
+    std::vector<std::string> argv = {
+        "--kernel", kernel_name(kernel), "--c-image", image,     "--keep-c", image, "--dist",
+        dist,       "--dos-version",     dos_version, "--build", build_dir()};
+    if (!log.empty()) argv.insert(argv.end(), {"--record-writes", log});
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    return run_dos_tool("dos-run", argv, {});
 }

@@ -56,6 +56,12 @@ struct run_result {
 run_result run_program(const std::vector<std::string> &argv, const std::string &cwd);
 // install-sim with `args`, its current directory (the distribution) `dist`.
 run_result run_sim(const std::string &dist, const std::vector<std::string> &args);
+// The same with drive C the disk image `image` (--c-image, changed in place), its sector writes
+// into `log` unless it is "" (--record-writes); `program` another build of the model
+// (fat-calls-sim, say).
+run_result run_sim_on_image(const std::string &dist, const std::string &image,
+                            const std::string &log, const std::vector<std::string> &args = {},
+                            const std::string &program = sim_program());
 
 // INSTALL.COM (or another program of the distribution) under DOSBox through tools/dosbox-run;
 // `extra` are further options of dosbox-run ("--program", NAME; "--", program arguments...).
@@ -83,6 +89,13 @@ std::string kernel_title(dos_kernel kernel);
 run_result run_dos(dos_kernel kernel, const std::string &dist, const std::string &drive_c,
                    const std::string &dos_version = "5.0",
                    const std::vector<std::string> &extra = {});
+
+// A program on a real DOS kernel with drive C the disk image `image` (dos-run --c-image, and
+// --keep-c: the image as the run left it), its sector writes into `log` unless it is ""
+// (--record-writes). No CHKDSK: such an image may be damaged on purpose.
+run_result run_dos_on_image(dos_kernel kernel, const std::string &dist, const std::string &image,
+                            const std::string &log, const std::string &dos_version = "5.0",
+                            const std::vector<std::string> &extra = {});
 
 // Each case once on each kernel, for parameterized tests: named KERNEL_CASE ("msdos_plain"), or
 // KERNEL for a test that takes only the kernel, so that each kernel's tests are one filter away

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "installer/texts.h"
+#include "sysconfig/drive_c_names.h"
 #include "target/dos_rows.h"
 #include "target/driver_names.h"
 
@@ -101,6 +102,10 @@ inline std::string read_infile(const std::string &name) {
 inline std::string write_outfile(const std::string &path) {
     return filled(TEXT_WRITE_OUTFILE, {path});
 }
+// A folder that a power cut left half made (c:\ruv).
+inline std::string damaged(const std::string &path) {
+    return filled(TEXT_DAMAGED, {path});
+}
 
 // ---- Drive C ----
 
@@ -117,8 +122,11 @@ inline std::string new_config(const std::string &driver) {
 // Names as the installer forms them from the found QZ5M120A.SYS.
 const std::string DRIVER = "qz5m120A.sys";
 const std::string COMPANION = "ruvin120.com";
-const std::string DRIVER_DEST = "c:\\ruv\\qz5m120A.sys";
-const std::string COMPANION_DEST = "c:\\ruv\\ruvin120.com";
+const std::string DRIVER_DEST = DEST_PREFIX "qz5m120A.sys";
+const std::string COMPANION_DEST = DEST_PREFIX "ruvin120.com";
+// The names that the copies pass through.
+const std::string DRIVER_COPY = DEST_PREFIX "qz5m120A." COPY_EXTENSION;
+const std::string DRIVER_OLDER_COPY = DEST_PREFIX "qz5m120A." OLDER_COPY_EXTENSION;
 
 const std::string DEVICE_LINE = device_line(DRIVER);
 const std::string NEW_CONFIG = new_config(DRIVER);

@@ -1,21 +1,18 @@
 # Drive C's names and hard disks for tools/dos-run and tools/system-disk, sourced by both after
 # the kernel's file (tools/dos/KERNEL.sh, whose kernel_format lays out the volume).
 
-# The characters that DOS allows in a short name.
-name_chars="A-Z0-9!#\$%&'()@^_\`{}~-"
 # to_dos_path PATH: dos_target becomes PATH (relative to a folder or a drive, with / or \) as an
 # upper-case mtools path ::/A/B; status 1 when a part is no DOS name. No subshell: drive C may
 # hold hundreds of files.
 to_dos_path() {
-    local path=${1//\\//} part upper
+    local path=${1//\\//} part
     path=${path#/}
     dos_target=::
     [ -n "$path" ] || { dos_target=::/; return 0; }
     IFS=/ read -r -a parts <<<"$path"
     for part in "${parts[@]}"; do
-        upper=${part^^}
-        [[ "$upper" =~ ^[$name_chars]{1,8}(\.[$name_chars]{1,3})?$ ]] || return 1
-        dos_target+="/$upper"
+        dos_name "$part" || return 1
+        dos_target+="/${part^^}"
     done
 }
 

@@ -16,10 +16,38 @@ unfinished() {
     say "$@"
     exit 3
 }
+# DOS did not run the program: COMMAND.COM found none to run.
+not_run() {
+    say "$@"
+    exit 5
+}
 
 # The comment at the top of the runner, from its second line to the first line that is none.
 usage() {
     sed -n '2,/^[^#]/{/^#/!q;s/^# \{0,1\}//;p}' "$0"
+}
+
+# take_value WHAT OPTION ARGS...: `value` becomes the argument after OPTION, or the runner ends
+# with one line saying that OPTION needs WHAT.
+take_value() {
+    [ $# -ge 3 ] && [ -n "$3" ] || die "$2 needs $1 (see --help)"
+    value=$3
+}
+
+# failures_give_2: from here on, whatever else fails (a command of the tool's own that it did not
+# foresee failing) ends the tool with one line and status 2, so that it exits only with the
+# statuses its help lists; in a subshell or a command substitution it only ends that, and the
+# tool's own line follows.
+runner_failed() {
+    local status=$1 command=$2
+    [ "$BASHPID" = "$$" ] || exit "$status"
+    trap - ERR
+    say "$command failed (status $status)$(scratch_room_said)"
+    exit 2
+}
+failures_give_2() {
+    set -E
+    trap 'runner_failed $? "$BASH_COMMAND"' ERR
 }
 
 # ---- The scratch folder, the emulator, interrupts ----
@@ -53,11 +81,55 @@ trap 'runner_interrupted 130' INT
 trap 'runner_interrupted 143' TERM
 trap 'runner_interrupted 129' HUP
 
-# A scratch folder of this run's own under TMPDIR (/tmp without it).
+# A scratch folder of this run's own under TMPDIR (/tmp without it), with room for KB kilobytes
+# (and some to spare), or the runner ends with one line that names the place and how little it
+# has: a run whose disks fill up under it would fail for want of room.
 make_scratch() {
-    local base=${TMPDIR:-/tmp}
+    local need=${1:-0} base=${TMPDIR:-/tmp}
+    local free
+    free=$(df -Pk "$base" 2>/dev/null | awk 'NR == 2 { print $4 }') || free=""
+    if [ -n "$free" ] && [ "$free" -lt $((need + 128)) ]; then
+        die "$base: $free KB free, the run needs about $((need + 128)) KB (TMPDIR names another place)"
+    fi
     scratch=$(mktemp -d "$base/$runner_name-XXXXXX" 2>/dev/null) ||
         die "no scratch folder can be made in $base"
+}
+
+# What the scratch folder's file system has left, for a line about a failure: "; /tmp has 12 KB
+# free" when it is nearly full, else nothing.
+scratch_room_said() {
+    [ -n "$scratch" ] && [ -d "$scratch" ] || return 0
+    local free
+    free=$(df -Pk "$scratch" 2>/dev/null | awk 'NR == 2 { print $4 }') || return 0
+    [ -n "$free" ] && [ "$free" -lt 1024 ] || return 0
+    printf '; %s has %s KB free (TMPDIR names another place)' "${TMPDIR:-/tmp}" "$free"
+}
+
+# ---- Outputs ----
+#
+# The runner's outputs go through output-file (tools/output-file; a part in the build folder or,
+# installed, in P/lib/ruv), the host tools' one writer: each must be a regular file or a new name
+# in a folder that exists, looked at before the run; each is written under a temporary name
+# beside it and renamed over it once whole (a symbolic link keeps pointing at the new file), and
+# what cannot be written is one line, status 2, the file there before as it was.
+output_writer=""
+# need_output_writer BUILD: the writer among the parts in BUILD, or the runner ends saying where
+# it looked.
+need_output_writer() {
+    find_part output-file "$1" ||
+        die "output-file is missing: looked in $part_places${runner_project:+ (build it, or name the build folder with --build)}"
+    output_writer=$part
+}
+# check_output OPTION PATH: PATH may be an output, or the runner ends with one line.
+check_output() {
+    [ -n "$2" ] || return 0
+    local problem
+    problem=$("$output_writer" check "$2" 2>&1) || die "$1 ${problem#output-file: }"
+}
+# write_output OPTION FROM PATH: PATH replaced whole by FROM's bytes.
+write_output() {
+    local problem
+    problem=$("$output_writer" copy "$2" "$3" 2>&1) || die "$1 ${problem#output-file: }"
 }
 
 # run_emulator SECONDS LOG COMMAND...: COMMAND with no input and its output in LOG, ended after
@@ -75,6 +147,13 @@ run_emulator() {
 }
 
 # ---- The distribution ----
+
+# The characters that DOS allows in a short name.
+name_chars="A-Z0-9!#\$%&'()@^_\`{}~-"
+# dos_name NAME: status 0 when NAME (in any case) is a DOS 8.3 name, as a program's.
+dos_name() {
+    [[ "${1^^}" =~ ^[$name_chars]{1,8}(\.[$name_chars]{1,3})?$ ]]
+}
 
 # dist_kind PATH: dist_is becomes "folder" or "image" (a FAT floppy image, known by its content:
 # any name, case or extension), or the runner ends with one line saying what PATH is instead.

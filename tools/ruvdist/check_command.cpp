@@ -86,6 +86,7 @@ std::string what_is(const std::string &host_path) {
 std::vector<std::string> differences(const model_outcome &model, const dos_outcome &dos,
                                      const std::string &on) {
     std::vector<std::string> found;
+    if (!dos.started) return {"on " + on + " INSTALL.COM did not run: " + dos.problem};
     if (!dos.problem.empty()) return {"on " + on + " the run did not finish: " + dos.problem};
     if (dos.status != model.status)
         found.push_back("on " + on + " the exit status is " + std::to_string(dos.status) +
@@ -146,15 +147,17 @@ const command_spec CHECK = {
     "whatever its name), each on a fresh drive C, and prints what each run installed; then\n"
     "what is wrong with the distribution, one line each: error, warning or notice.",
     {{"--dos", nullptr,
-      "the distribution's own INSTALL.COM on FreeDOS as well, and every "
-      "difference"},
+      "also the distribution's own INSTALL.COM on MS-DOS 4.00 and FreeDOS under QEMU (each "
+      "kernel whose boot floppy is there; one that is not is a warning), and every difference "
+      "from the model an error"},
      {"--config", "FILE", "this CONFIG.SYS on every drive C; what the first run made of it"},
      {"--strict", nullptr, "warnings refuse the distribution too"},
-     {"--json", nullptr, "the report as one JSON document on standard output"}},
+     {"--json", nullptr, "the report as one JSON document on standard output (see the README)"}},
     "  0  no error (with --strict, no warning either)\n"
-    "  1  errors (with --strict, warnings too)\n"
-    "  2  a bad command line, a distribution that cannot be read, or a failure of the machine\n"
-    "     (a scratch folder that cannot be made or filled, a runner that fails)"};
+    "  1  errors (with --strict, warnings too): among them no DOS version that installs from it\n"
+    "  2  a bad command line, a distribution or --config file that is missing or cannot be read,\n"
+    "     or a failure of the machine (a TMPDIR without room for the runs, a runner that fails,\n"
+    "     no DOS kernel at all for --dos)"};
 
 struct check_options {
     std::string dist;
@@ -204,18 +207,41 @@ std::string image_for_dos(const distribution &dist, const scratch_dir &scratch,
     return "";
 }
 
+// The kernels asked for, and why one does not run: a warning for a kernel that cannot run here
+// (what is missing, and where it was looked for); none runs without an INSTALL.COM that DOS runs,
+// which is an error of the distribution's already. Gives those that run.
+std::vector<dos_kernel> kernels_to_run(const std::vector<dos_kernel> &kernels,
+                                       const distribution &dist, check_report &report) {
+    std::vector<dos_kernel> here;
+    bool installer = installer_runs_on_dos(dist);
+    for (const dos_kernel &kernel : kernels) {
+        std::string reason = kernel.missing;
+        if (!reason.empty())
+            report.findings.push_back(
+                {finding_kind::warning, kernel.title, "--dos runs nothing on it: " + reason});
+        else if (!installer)
+            reason = "the distribution has no INSTALL.COM that DOS runs";
+        report.kernels.push_back({kernel.name, kernel.title, reason.empty(), reason});
+        if (reason.empty()) here.push_back(kernel);
+    }
+    return here;
+}
+
 // The runs on DOS, beside the model's: each row's result, and every difference as a finding.
 void run_dos_beside(const check_options &options, const std::vector<dos_kernel> &kernels,
                     const distribution &dist, const std::vector<model_outcome> &runs,
                     check_report &report,
                     std::vector<std::pair<std::string, std::string>> &dos_findings) {
     const auto &versions = DOS_ROWS;
+    if (kernels.empty()) return;
     scratch_dir scratch("ruvdist-check");
     std::string image;
     std::string problem = image_for_dos(dist, scratch, image);
     if (!problem.empty()) {
         report.findings.push_back({finding_kind::error, printable_name(options.dist),
                                    "no floppy image to run on DOS: " + problem});
+        for (kernel_asked &k : report.kernels)
+            if (k.kernel != "model") k.ran = false, k.reason = "no floppy image: " + problem;
         return;
     }
     // Every row on every kernel at once: request k * rows + i is row i on kernel k.
@@ -228,9 +254,11 @@ void run_dos_beside(const check_options &options, const std::vector<dos_kernel> 
     for (size_t k = 0; k < kernels.size(); k++)
         for (size_t i = 0; i < (size_t)DOS_ROW_COUNT; i++) {
             const dos_outcome &d = dos_runs[k * DOS_ROW_COUNT + i];
+            std::string result = !d.started           ? "not run by DOS"
+                                 : !d.problem.empty() ? "did not finish"
+                                                      : ending_of(d.status, d.out);
             report.rows[i].runs.push_back(
-                {kernels[k].name, kernels[k].title, d.problem.empty() ? d.status : -1,
-                 d.problem.empty() ? ending_of(d.status, d.out) : "did not finish"});
+                {kernels[k].name, kernels[k].title, d.problem.empty() ? d.status : -1, result});
             for (const std::string &text : differences(runs[i], d, kernels[k].title))
                 dos_findings.push_back({versions[i].label, text});
         }
@@ -258,9 +286,17 @@ int check_command(const std::vector<std::string> &args) {
     }
     std::vector<dos_kernel> kernels;
     if (options.dos) {
+        std::string problem;
+        kernels = dos_kernels(problem);
         std::vector<std::string> missing;
-        kernels = dos_kernels_here(missing);
-        if (kernels.empty()) {
+        if (!problem.empty()) missing.push_back(problem);
+        bool any = false;
+        for (const dos_kernel &kernel : kernels) {
+            any = any || kernel.missing.empty();
+            if (std::find(missing.begin(), missing.end(), kernel.missing) == missing.end())
+                missing.push_back(kernel.missing); // QEMU missing is one line for both
+        }
+        if (!any) {
             std::string all;
             for (const std::string &line : missing)
                 all += (all.empty() ? "" : "; ") + line;
@@ -268,8 +304,20 @@ int check_command(const std::vector<std::string> &args) {
         }
     }
     distribution dist;
-    problem = load_distribution(options.dist, dist);
+    problem = read_distribution(options.dist, dist);
     if (!problem.empty()) return usage_error(printable_name(options.dist) + ": " + problem);
+    // The room that the check takes under TMPDIR, looked for before anything is put there: an
+    // image's files for the model, then the model's runs, then the runs on DOS.
+    size_t kernels_here = 0;
+    for (const dos_kernel &kernel : kernels)
+        kernels_here += kernel.missing.empty();
+    uint64_t files = files_bytes(dist);
+    uint64_t model =
+        DOS_ROW_COUNT * model_run_room(files, options.config_sys ? options.config_sys->size() : 0);
+    uint64_t dos = kernels_here ? dos_runs_room(kernels_here * DOS_ROW_COUNT) : 0;
+    std::string room = tmpdir_room_problem((dist.image ? files : 0) + std::max(model, dos));
+    if (!room.empty()) throw machine_failure(room);
+    place_for_model(dist);
 
     const auto &versions = DOS_ROWS;
     std::vector<model_request> requests;
@@ -286,6 +334,7 @@ int check_command(const std::vector<std::string> &args) {
     check_report report;
     report.source = options.dist;
     report.image = dist.image;
+    report.kernels.push_back({"model", "the PC model", true, ""});
     report.config_given = options.config_sys.has_value();
     std::vector<std::pair<std::string, std::string>> endings, dos_findings;
     for (size_t i = 0; i < runs.size(); i++) {
@@ -299,7 +348,9 @@ int check_command(const std::vector<std::string> &args) {
     if (options.config_sys) note_config_after(runs, report);
 
     report.findings = check_distribution(dist);
-    if (options.dos) run_dos_beside(options, kernels, dist, runs, report, dos_findings);
+    if (options.dos)
+        run_dos_beside(options, kernels_to_run(kernels, dist, report), dist, runs, report,
+                       dos_findings);
     add_by_rows(report.findings, endings);
     add_by_rows(report.findings, dos_findings);
     sort_by_kind(report.findings);

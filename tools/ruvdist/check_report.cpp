@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "host/known_installers.h"
 #include "host/printable.h"
 
 namespace {
@@ -83,9 +84,19 @@ void print_text_report(const check_report &report, bool quiet) {
 }
 
 void print_json_report(const check_report &report) {
-    std::string out = "{\n  \"distribution\": " + json(report.source) +
+    std::string tool = version_text("ruvdist");
+    std::string out = "{\n  \"format\": " + std::to_string(CHECK_JSON_FORMAT) +
+                      ",\n  \"tool\": " + json(tool.substr(0, tool.find('\n'))) +
+                      ",\n  \"distribution\": " + json(report.source) +
                       ",\n  \"form\": " + (report.image ? "\"image\"" : "\"folder\"") +
-                      ",\n  \"rows\": [";
+                      ",\n  \"kernels\": [";
+    for (size_t i = 0; i < report.kernels.size(); i++) {
+        const kernel_asked &k = report.kernels[i];
+        out += std::string(i ? "," : "") + "\n    {\"kernel\": " + json(k.kernel) +
+               ", \"title\": " + json(k.title) + ", \"ran\": " + (k.ran ? "true" : "false") +
+               ", \"reason\": " + json_or_null(k.reason) + "}";
+    }
+    out += "\n  ],\n  \"rows\": [";
     for (size_t i = 0; i < report.rows.size(); i++) {
         const check_row &row = report.rows[i];
         out += std::string(i ? "," : "") + "\n    {\"dos_version\": " + json(row.version) +

@@ -26,9 +26,20 @@ struct check_row {
     std::vector<kernel_run> runs; // the model's first
 };
 
+// A kernel that the check was asked to run on: the model always, the real ones with --dos.
+struct kernel_asked {
+    std::string kernel, title; // as in kernel_run
+    bool ran = false;
+    std::string reason; // why it did not run; "" when it ran
+};
+
+// The JSON report's format: its number goes up when a field changes its meaning or goes away.
+enum : int { CHECK_JSON_FORMAT = 1 };
+
 struct check_report {
-    std::string source; // the distribution as given
-    bool image = false; // a floppy image, else a folder
+    std::string source;                // the distribution as given
+    bool image = false;                // a floppy image, else a folder
+    std::vector<kernel_asked> kernels; // the model first
     std::vector<check_row> rows;
     bool config_given = false;             // --config
     std::string config_row;                // the first row whose run installed; "" when none did

@@ -72,7 +72,23 @@ void print_help(const command_spec &command, std::FILE *to) {
     size_t width = 0;
     for (const option_spec &o : all)
         width = std::max(width, name_of(o).size());
-    for (const option_spec &o : all)
-        std::fprintf(to, "  %-*s  %s\n", (int)width, name_of(o).c_str(), o.meaning);
+    // Each meaning filled into lines of at most 100 characters beside its option.
+    for (const option_spec &o : all) {
+        std::string line = "  " + name_of(o) + std::string(width - name_of(o).size() + 2, ' ');
+        const size_t indent = line.size();
+        std::string meaning = o.meaning;
+        for (size_t at = 0; at < meaning.size();) {
+            size_t end = meaning.find(' ', at);
+            if (end == std::string::npos) end = meaning.size();
+            std::string word = meaning.substr(at, end - at);
+            if (line.size() > indent && line.size() + 1 + word.size() > 100) {
+                std::fprintf(to, "%s\n", line.c_str());
+                line = std::string(indent, ' ');
+            }
+            line += (line.size() > indent ? " " : "") + word;
+            at = end + 1;
+        }
+        std::fprintf(to, "%s\n", line.c_str());
+    }
     std::fprintf(to, "\nexit status:\n%s\n", command.statuses);
 }

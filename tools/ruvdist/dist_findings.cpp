@@ -9,7 +9,7 @@
 #include "dist_floppy.h"
 #include "installer_rules.h"
 #include "host/known_installers.h"
-#include "logo_bmp.h"
+#include "logo_findings.h"
 
 namespace {
 
@@ -20,95 +20,7 @@ std::string joined(const std::vector<std::string> &parts, const std::string &bet
     return text;
 }
 
-const std::string HEADER_TEXT = std::to_string(LOGO_HEADER_SIZE) + "-byte header";
-
-std::string size_text(const logo_header &h) {
-    return std::to_string(h.width) + "x" + std::to_string(h.height);
-}
-
-// A palette byte that the screen shows as meant: within a few steps of its intensity, or the
-// byte that ruvdist logo writes for it.
-bool shown_as_meant(uint8_t byte) {
-    int level = screen_level(byte);
-    return byte == level_byte(level) || std::abs(byte - level_value(level)) <= 8;
-}
-
-// The palette entries that pixels on the screen take, and entry 0, which the rest shows.
-std::vector<bool> entries_on_screen(const logo_header &h, const std::string &file) {
-    std::vector<bool> used(16, false);
-    used[0] = true;
-    int rows = installer_row_count(h), length = installer_row_length(h);
-    // Picture row r lands on screen row rows - r, from 1 up: those beyond the screen's 479
-    // never show.
-    for (int r = 0; r < rows; r++) {
-        if (rows - r > SCREEN_ROWS) continue;
-        for (int x = 0; x < length && x < SCREEN_WIDTH; x++) {
-            size_t nibble = (size_t)r * length + x;
-            uint8_t byte = (uint8_t)file[LOGO_HEADER_SIZE + nibble / 2];
-            used[nibble % 2 ? byte & 15 : byte >> 4] = true;
-        }
-    }
-    return used;
-}
-
 } // namespace
-
-std::vector<finding> check_logo(const std::string &name, const std::string &file) {
-    std::vector<finding> out;
-    auto error = [&](const std::string &text) { out.push_back({finding_kind::error, name, text}); };
-    auto warning = [&](const std::string &text) {
-        out.push_back({finding_kind::warning, name, text});
-    };
-    logo_header h;
-    if (!read_logo_header(file, h)) {
-        error(std::to_string(file.size()) + " bytes, shorter than the " + HEADER_TEXT +
-              "; the installer shows no logo");
-        return out;
-    }
-    std::vector<std::string> layout;
-    if (h.signature != "BM") layout.push_back("no BM signature");
-    if (h.info_size != 40)
-        layout.push_back("an information header of " + std::to_string(h.info_size) +
-                         " bytes (not 40)");
-    if (h.bits != 4) layout.push_back(std::to_string(h.bits) + " bits a pixel (not 4)");
-    if (h.compression != 0) layout.push_back("compressed pixels");
-    if (h.data_offset != LOGO_HEADER_SIZE)
-        layout.push_back("pixel data at offset " + std::to_string(h.data_offset) + " (not " +
-                         std::to_string(LOGO_HEADER_SIZE) + ")");
-    if (!layout.empty()) {
-        error(joined(layout, ", ") + ": the installer reads 4-bit pixels right after a " +
-              HEADER_TEXT + " (ruvdist logo makes such a file)");
-        return out;
-    }
-    int rows = installer_row_count(h), length = installer_row_length(h);
-    if (rows <= 0 || length <= 0) {
-        error(size_text(h) + ": the installer draws nothing (width and height must be positive, "
-                             "rows from the bottom up)");
-        return out;
-    }
-    size_t needed = (size_t)length / 2 * rows, present = file.size() - LOGO_HEADER_SIZE;
-    if (present < needed) {
-        error(std::to_string(present) + " bytes of pixel data, but the installer reads " +
-              std::to_string(needed) + " for " + size_text(h));
-        return out;
-    }
-    if (h.width % 8 != 0 && h.width % 8 != 7)
-        warning("width " + std::to_string(h.width) +
-                ": the installer reads the rows without the standard padding, so it or other "
-                "programs show them shifted (use a width that is a multiple of 8)");
-    if (h.width > SCREEN_WIDTH || h.height > SCREEN_ROWS)
-        warning(size_text(h) + " is larger than the screen shows (640x479); the rest is cut off");
-    std::vector<bool> used = entries_on_screen(h, file);
-    for (int i = 0; i < 16; i++) {
-        const rgb &bytes = h.palette[i];
-        if (!used[i] ||
-            (shown_as_meant(bytes.r) && shown_as_meant(bytes.g) && shown_as_meant(bytes.b)))
-            continue;
-        warning("palette entry " + std::to_string(i) + ", bytes " + byte_text(bytes) +
-                ", shows on the screen as " + byte_text(shown_colour(bytes)));
-    }
-    return out;
-}
 
 namespace {
 
@@ -179,12 +91,25 @@ struct check_state {
     }
 };
 
+// What COMMAND.COM does with an INSTALL.COM that is hidden or a system file, as MS-DOS 4.00's and
+// FreeDOS's do when the user types INSTALL on the floppy's drive.
+const char SYSTEM_INSTALLER[] =
+    "a system file: the COMMAND.COM of neither MS-DOS 4.00 nor FreeDOS runs it (\"Bad command or "
+    "file name\"), so the distribution has no installer that DOS runs; clear its system "
+    "attribute";
+const char HIDDEN_INSTALLER[] =
+    "hidden: MS-DOS 4.00 runs it, though its DIR does not list it, but FreeDOS's COMMAND.COM does "
+    "not find it (\"Bad command or filename\"); clear its hidden attribute";
+
 void check_installer(check_state &c) {
     const dist_file *installer = find_file(c.dist, "INSTALL.COM");
     if (!installer || installer->directory) {
         c.add(finding_kind::error, "INSTALL.COM", "missing; the distribution has no installer");
         return;
     }
+    if (installer->system || installer->hidden)
+        c.add(finding_kind::error, "INSTALL.COM",
+              installer->system ? SYSTEM_INSTALLER : HIDDEN_INSTALLER);
     std::string problem = installer_identity_problem(read_bytes(installer->host_path));
     if (!problem.empty()) c.add(finding_kind::error, "INSTALL.COM", problem);
 }
@@ -199,6 +124,34 @@ void check_folders(check_state &c) {
                   "files");
 }
 
+// The name with each family the installer looks for in place of its own, the nearest first:
+// "QZ5M130A.SYS, QZ6D130A.SYS or QZ2O130A.SYS" for QZ7M130A.SYS.
+std::string with_each_family(const std::string &name) {
+    std::string code = family_code(name);
+    std::vector<std::string> codes;
+    for (const driver_family &f : driver_families())
+        codes.push_back(f.code);
+    std::stable_sort(codes.begin(), codes.end(), [&](const std::string &a, const std::string &b) {
+        return edits_between(a, code) < edits_between(b, code);
+    });
+    std::string names;
+    for (size_t i = 0; i < codes.size(); i++)
+        names += (i == 0                  ? ""
+                  : i + 1 == codes.size() ? " or "
+                                          : ", ") +
+                 driver_pattern(codes[i]).substr(0, 4) + name.substr(4);
+    return names;
+}
+
+// The name the installer would take for a driver whose capacity was written with fewer than
+// three digits ("QZ5M080A.SYS" for QZ5M80A.SYS), or "" when there is no telling.
+std::string full_name_for(const std::string &name) {
+    std::string base = base_of(name), rest = base.substr(4);
+    size_t digits = rest.find_first_not_of("0123456789");
+    if (digits == 0 || digits == std::string::npos || rest.size() - digits != 1) return "";
+    return base.substr(0, 4) + std::string(3 - digits, '0') + rest + name.substr(base.size());
+}
+
 // One driver-shaped file: whether the search takes it, and what it needs.
 void check_driver(check_state &c, const dist_file &f) {
     c.used.insert(f.dos_name); // every driver-shaped name has a finding of its own if unused
@@ -206,12 +159,18 @@ void check_driver(check_state &c, const dist_file &f) {
     if (!family_of(code)) {
         c.add(finding_kind::warning, f.dos_name,
               "family " + code + " is none that the installer looks for (" + family_list() +
-                  "); no DOS version takes it");
+                  "); no DOS version takes it; did you mean " + with_each_family(f.dos_name) + "?");
         return;
     }
     if (!full_driver_name(f.dos_name)) {
-        c.add(finding_kind::warning, f.dos_name,
-              "base name shorter than 8 characters; the installer passes it over");
+        std::string text = "base name shorter than 8 characters; the installer passes it over "
+                           "(it takes QZ, the family, three characters of capacity and one more)";
+        std::string full = full_name_for(f.dos_name);
+        if (!full.empty())
+            text += "; did you mean " + full + "? The capacity is three digits, " +
+                    capacity_of(full) + " for " +
+                    std::to_string(std::atoi(capacity_of(full).c_str())) + " MB";
+        c.add(finding_kind::warning, f.dos_name, text);
         return;
     }
     if (f.hidden || f.system) {
@@ -249,8 +208,20 @@ void check_drivers(check_state &c) {
         if (!f.directory && driver_shaped(f.dos_name)) check_driver(c, f);
 }
 
-// A family without a driver, and one with more than DOS takes.
+// A family without a driver, and one with more than DOS takes; no driver at all that the search
+// takes, so that every run ends without one.
 void check_families(check_state &c) {
+    bool any = false;
+    for (const driver_family &family : driver_families())
+        any = any || !c.drivers[family.code].empty();
+    if (!any) {
+        finding f{finding_kind::error, c.dist.source,
+                  "no DOS version installs from it: the installer takes none of its files for a "
+                  "driver, so every run ends \"" +
+                      not_found_line(driver_families().front().code) + "\" or the like",
+                  true};
+        c.all.push_back(f);
+    }
     for (const driver_family &family : driver_families()) {
         const std::vector<std::string> &names = c.drivers[family.code];
         if (names.empty())
@@ -315,6 +286,11 @@ void check_fit(check_state &c) {
 }
 
 } // namespace
+
+bool installer_runs_on_dos(const distribution &dist) {
+    const dist_file *installer = find_file(dist, "INSTALL.COM");
+    return installer && !installer->directory && !installer->system;
+}
 
 std::vector<finding> check_distribution(const distribution &dist) {
     check_state c(dist);

@@ -9,5 +9,6 @@
 // Errors first, then warnings, then notices (files the installer never uses), each in the order
 // of the distribution's files.
 std::vector<finding> check_distribution(const distribution &dist);
-// What is wrong with a logo file, or what the screen makes of it.
-std::vector<finding> check_logo(const std::string &name, const std::string &file);
+// Whether COMMAND.COM of some DOS runs the distribution's INSTALL.COM when the user types its
+// name: there is one, a file, and not a system file (neither MS-DOS 4.00 nor FreeDOS runs one).
+bool installer_runs_on_dos(const distribution &dist);

@@ -32,7 +32,9 @@ std::string floppy_files_of(const distribution &dist, const floppy_format &forma
         std::string bytes;
         std::string why = read_regular_file(f.host_path, room, bytes);
         if (!why.empty()) return f.dos_name + ": " + why;
-        files.push_back({name11_of(f.dos_name), bytes, attrib, mtime});
+        floppy_file file{name11_of(f.dos_name), bytes, attrib};
+        dos_date_time(mtime, file.date, file.time);
+        files.push_back(file);
     }
     // A file that grew while it was read.
     std::vector<sized_file> read;

@@ -147,14 +147,10 @@ static void load_folder(const std::string &path, distribution &dist) {
     dist.name_findings.insert(dist.name_findings.end(), others.begin(), others.end());
 }
 
-static std::string load_image(const std::string &path, distribution &dist) {
+static std::string read_image(const std::string &path, distribution &dist) {
     std::string problem = read_floppy(path, dist.floppy);
     if (!problem.empty()) return problem;
     dist.image = true;
-    dist.scratch = std::make_unique<scratch_dir>("ruvdist-image");
-    dist.folder = dist.scratch->path();
-    problem = extract_floppy(dist.floppy, dist.folder);
-    if (!problem.empty()) throw machine_failure(problem);
     for (const floppy_entry &e : dist.floppy.root) {
         std::string shown = printable_name(e.dos_name);
         if (!e.usable()) {
@@ -166,7 +162,6 @@ static std::string load_image(const std::string &path, distribution &dist) {
         }
         dist_file f;
         f.dos_name = e.dos_name;
-        f.host_path = dist.folder + "/" + e.dos_name;
         f.directory = e.attrib & DOS_ATTR_DIRECTORY;
         f.hidden = e.attrib & DOS_ATTR_HIDDEN;
         f.system = e.attrib & DOS_ATTR_SYSTEM;
@@ -187,7 +182,7 @@ static std::string load_image(const std::string &path, distribution &dist) {
     return "";
 }
 
-std::string load_distribution(const std::string &path, distribution &dist) {
+std::string read_distribution(const std::string &path, distribution &dist) {
     dist.source = path;
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return "no such folder or floppy image";
@@ -195,5 +190,28 @@ std::string load_distribution(const std::string &path, distribution &dist) {
         load_folder(path, dist);
         return "";
     }
-    return load_image(path, dist);
+    return read_image(path, dist);
+}
+
+void place_for_model(distribution &dist) {
+    if (!dist.image || dist.scratch) return;
+    dist.scratch = std::make_unique<scratch_dir>("ruvdist-image");
+    dist.folder = dist.scratch->path();
+    std::string problem = extract_floppy(dist.floppy, dist.folder);
+    if (!problem.empty()) throw machine_failure(problem);
+    for (dist_file &f : dist.files)
+        f.host_path = dist.folder + "/" + f.dos_name;
+}
+
+uint64_t files_bytes(const distribution &dist) {
+    uint64_t bytes = 0;
+    for (const dist_file &f : dist.files)
+        bytes += f.size;
+    return bytes;
+}
+
+std::string load_distribution(const std::string &path, distribution &dist) {
+    std::string problem = read_distribution(path, dist);
+    if (problem.empty()) place_for_model(dist);
+    return problem;
 }

@@ -43,8 +43,16 @@ struct distribution {
     std::unique_ptr<scratch_dir> scratch;
 };
 
-// "" on success, else why it cannot be read (one line).
+// "" on success, else why it cannot be read (one line): read_distribution, then
+// place_for_model.
 std::string load_distribution(const std::string &path, distribution &dist);
+// The distribution read, an image's files not yet in a host folder (their host_path empty).
+std::string read_distribution(const std::string &path, distribution &dist);
+// An image's usable files copied into a scratch folder under TMPDIR, where the model reads them;
+// nothing for a folder. Throws machine_failure when they cannot be.
+void place_for_model(distribution &dist);
+// The bytes of the distribution's files, as the model's runs copy them.
+uint64_t files_bytes(const distribution &dist);
 // The entry of that DOS name (any case), or nullptr.
 const dist_file *find_file(const distribution &dist, const std::string &dos_name);
 // A distribution's file: no more than a floppy holds, a regular file; "" when it cannot be read.

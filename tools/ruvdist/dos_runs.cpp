@@ -23,8 +23,9 @@ std::string runner_beside_this_program() {
     return self.substr(0, self.rfind('/') + 1) + "dos-run";
 }
 const std::string DOS_RUN = runner_beside_this_program();
-// The runner's exit status when the run did not end within its time limit.
-enum : int { RUNNER_UNFINISHED = 3 };
+// The runner's exit statuses for a run that did not end within its time limit, and for a
+// program that DOS did not run (none where COMMAND.COM looks, or one it does not run).
+enum : int { RUNNER_UNFINISHED = 3, RUNNER_NOT_RUN = 5 };
 // What a run's scratch folder takes at most: the boot floppy and the distribution's copied, the
 // hard-disk images (sparse) with their FATs and files, the output.
 enum : uint64_t { DOS_RUN_ROOM = 4 * 1024 * 1024 };
@@ -45,15 +46,19 @@ int ask_dos_run(const std::vector<std::string> &args, std::string &out, std::str
     return run_capture(argv, out, &err);
 }
 
+// A line of the runner's, without its name.
+std::string without_runner(std::string line) {
+    const std::string tool = "dos-run: ";
+    return line.rfind(tool, 0) == 0 ? line.substr(tool.size()) : line;
+}
+
 // dos-run --check for the kernel: "" when runs can be made, else its line without the tool's
 // name.
 std::string kernel_missing(const dos_kernel &kernel) {
     std::string out, err;
     int status = ask_dos_run({"--kernel", kernel.name, "--check"}, out, err);
     if (status == 0) return "";
-    std::string line = last_line(err);
-    const std::string tool = "dos-run: ";
-    if (line.rfind(tool, 0) == 0) line = line.substr(tool.size());
+    std::string line = without_runner(last_line(err));
     return line.empty() ? "cannot run " + DOS_RUN + " --check" : line;
 }
 
@@ -72,28 +77,29 @@ std::string kernel_missing(const dos_kernel &kernel) {
 
 } // namespace
 
-std::vector<dos_kernel> dos_kernels_here(std::vector<std::string> &missing) {
+std::vector<dos_kernel> dos_kernels(std::string &problem) {
     std::string out, err;
     if (access(DOS_RUN.c_str(), X_OK) != 0) {
-        missing.push_back("dos-run is missing: looked for " + printable_name(DOS_RUN));
+        problem = "dos-run is missing: looked for " + printable_name(DOS_RUN);
         return {};
     }
     if (ask_dos_run({"--kernels"}, out, err) != 0) {
-        missing.push_back("cannot run " + printable_name(DOS_RUN));
+        problem = "cannot run " + printable_name(DOS_RUN);
         return {};
     }
-    std::vector<dos_kernel> here;
+    std::vector<dos_kernel> kernels;
     for (const std::string &line : lines_of(out)) {
         size_t tab = line.find('\t');
         if (tab == std::string::npos) continue;
-        dos_kernel kernel{line.substr(0, tab), line.substr(tab + 1)};
-        std::string problem = kernel_missing(kernel);
-        if (problem.empty())
-            here.push_back(kernel);
-        else if (std::find(missing.begin(), missing.end(), problem) == missing.end())
-            missing.push_back(problem); // QEMU missing is one line for both
+        dos_kernel kernel{line.substr(0, tab), line.substr(tab + 1), ""};
+        kernel.missing = kernel_missing(kernel);
+        kernels.push_back(kernel);
     }
-    return here;
+    return kernels;
+}
+
+uint64_t dos_runs_room(size_t runs) {
+    return FLOPPY_IMAGE_LIMIT + runs * DOS_RUN_ROOM;
 }
 
 std::vector<dos_outcome> run_on_dos(const std::vector<dos_request> &requests) {
@@ -110,9 +116,17 @@ std::vector<dos_outcome> run_on_dos(const std::vector<dos_request> &requests) {
             bool number =
                 !line.empty() && line.find_first_not_of("0123456789") == std::string::npos;
             std::string why = last_line(read_bytes(dir + "/stderr"));
-            // The runner's status 3: the program on DOS did not end in time. Anything else
-            // is the runner's own failure (the machine's, or a missing part), never the
-            // distribution's.
+            // The runner's status 3: the program on DOS did not end in time; 5: DOS did not run
+            // it. Anything else is the runner's own failure (the machine's, or a missing part),
+            // never the distribution's.
+            if (status == RUNNER_NOT_RUN) {
+                o.started = false;
+                // "DOS did not run INSTALL.COM: COMMAND.COM ...": what COMMAND.COM did.
+                why = without_runner(why);
+                size_t said = why.find(": ");
+                o.problem = printable_text(said == std::string::npos ? why : why.substr(said + 2));
+                return;
+            }
             if (status != 0 && status != RUNNER_UNFINISHED)
                 throw machine_failure(printable_name(DOS_RUN) + " failed (status " +
                                       std::to_string(status) +

@@ -10,14 +10,15 @@
 #include "model_runs.h"
 
 struct dos_kernel {
-    std::string name;  // dos-run's --kernel: "msdos", "freedos"
-    std::string title; // "MS-DOS 4.00", "FreeDOS"
+    std::string name;    // dos-run's --kernel: "msdos", "freedos"
+    std::string title;   // "MS-DOS 4.00", "FreeDOS"
+    std::string missing; // why runs cannot be made on it here (one line); "" when they can
 };
 
-// The kernels that runs can be made on here, in dos-run's order (its --kernels lists them, its
-// --check tells for each). For the others, `missing` gets the lines naming what is missing and
-// where it was looked for.
-std::vector<dos_kernel> dos_kernels_here(std::vector<std::string> &missing);
+// Every kernel that dos-run knows, in its order (its --kernels lists them, its --check tells for
+// each whether it can run here, and what is missing and where it was looked for). None, with
+// `problem` set, when dos-run itself cannot be run.
+std::vector<dos_kernel> dos_kernels(std::string &problem);
 
 struct dos_request {
     dos_kernel kernel;
@@ -27,6 +28,7 @@ struct dos_request {
 };
 
 struct dos_outcome {
+    bool started = true; // false: DOS did not run the program (COMMAND.COM found none to run)
     std::string problem; // "" when the run finished; else why not (one line)
     int status = -1;     // the installer's exit status
     std::string out;     // its standard output
@@ -34,3 +36,5 @@ struct dos_outcome {
 };
 
 std::vector<dos_outcome> run_on_dos(const std::vector<dos_request> &requests);
+// What `runs` runs on DOS take under TMPDIR, with the floppy image that they start from.
+uint64_t dos_runs_room(size_t runs);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "host/printable.h"
+
 const char *kind_name(finding_kind kind) {
     return kind == finding_kind::error     ? "error"
            : kind == finding_kind::warning ? "warning"
@@ -16,7 +18,8 @@ void sort_by_kind(std::vector<finding> &findings) {
 void print_findings(const std::vector<finding> &findings, std::FILE *to, bool quiet) {
     for (const finding &f : findings)
         if (!quiet || f.kind != finding_kind::notice)
-            std::fprintf(to, "%s: %s: %s\n", kind_name(f.kind), f.file.c_str(), f.text.c_str());
+            std::fprintf(to, "%s: %s: %s\n", kind_name(f.kind), printable_text(f.file).c_str(),
+                         printable_text(f.text).c_str());
 }
 
 bool has_error(const std::vector<finding> &findings) {
@@ -25,9 +28,10 @@ bool has_error(const std::vector<finding> &findings) {
     return false;
 }
 
-bool refused(const std::vector<finding> &findings, bool strict) {
+bool refused(const std::vector<finding> &findings, bool strict, bool forced) {
     for (const finding &f : findings)
-        if (f.kind == finding_kind::error || (strict && f.kind == finding_kind::warning))
+        if ((f.kind == finding_kind::error && !(forced && f.forcible)) ||
+            (strict && f.kind == finding_kind::warning))
             return true;
     return false;
 }

@@ -1,5 +1,6 @@
 #include "floppy_writer.h"
 
+#include <algorithm>
 #include <cstring>
 
 // The boot sector's code and its message, at BOOT_CODE, where the jump over the parameter block
@@ -124,6 +125,48 @@ std::string fit_problem(const floppy_format &format, const std::vector<sized_fil
     return problem + "; no floppy that ruvdist writes holds them";
 }
 
+namespace {
+
+// The first cluster of each file (of `counts` clusters each, in the order given): one after the
+// other, but a file starts on the next cylinder when it then ends fewer cylinders (a read across a
+// cylinder's end waits for the step, and then for most of a revolution: the next cylinder's first
+// sector has passed the head), while the floppy has room for the clusters that this leaves free.
+// Without that room they lie one after the other.
+std::vector<uint32_t> file_places(const floppy_format &f, const std::vector<uint32_t> &counts) {
+    fat_geometry g = f.geometry();
+    uint32_t cylinder = (uint32_t)f.track_sectors * 2, cluster_sectors = f.cluster_sectors;
+    uint32_t data_sector = g.data_start / g.sector_size;
+    auto sector_of = [&](uint32_t cluster) {
+        return data_sector + (cluster - 2) * cluster_sectors;
+    };
+    auto ends_crossed = [&](uint32_t first, uint32_t sectors) {
+        return (first + sectors - 1) / cylinder - first / cylinder;
+    };
+    uint32_t needed = 0;
+    for (uint32_t count : counts)
+        needed += count;
+    std::vector<uint32_t> places;
+    uint32_t cluster = 2, free_clusters = g.cluster_count - std::min(needed, g.cluster_count);
+    for (uint32_t count : counts) {
+        uint32_t sectors = count * cluster_sectors, at = sector_of(cluster);
+        if (count > 0 && ends_crossed(at, sectors) > (sectors - 1) / cylinder) {
+            // The first cluster that starts on the next cylinder.
+            uint32_t next = (at / cylinder + 1) * cylinder;
+            uint32_t skip = (next - at + cluster_sectors - 1) / cluster_sectors;
+            if (skip <= free_clusters &&
+                ends_crossed(sector_of(cluster + skip), sectors) < ends_crossed(at, sectors)) {
+                cluster += skip;
+                free_clusters -= skip;
+            }
+        }
+        places.push_back(cluster);
+        cluster += count;
+    }
+    return places;
+}
+
+} // namespace
+
 std::string floppy_bytes(const floppy_format &f, const std::string &label,
                          const std::vector<floppy_file> &files) {
     std::vector<sized_file> sizes;
@@ -141,14 +184,18 @@ std::string floppy_bytes(const floppy_format &f, const std::string &label,
     volume.attrib = ATTR_VOLUME;
     std::memcpy(&b[g.root_start], dir_entry_bytes(volume).data(), DIR_ENTRY_SIZE);
 
-    uint32_t cluster = 2;
+    std::vector<uint32_t> counts;
+    for (const floppy_file &file : files)
+        counts.push_back(clusters_of(g, file.bytes));
+    std::vector<uint32_t> places = file_places(f, counts);
     for (size_t i = 0; i < files.size(); i++) {
         const floppy_file &file = files[i];
-        uint32_t count = clusters_of(g, file.bytes);
+        uint32_t count = counts[i], cluster = places[i];
         fat_dir_entry e;
         e.name11 = file.name11;
         e.attrib = file.attrib;
-        dos_date_time(file.mtime, e.date, e.time);
+        e.date = file.date;
+        e.time = file.time;
         e.first_cluster = (uint16_t)(count ? cluster : 0);
         e.size = (uint32_t)file.bytes.size();
         std::memcpy(&b[g.root_start + (i + 1) * DIR_ENTRY_SIZE], dir_entry_bytes(e).data(),
@@ -158,7 +205,6 @@ std::string floppy_bytes(const floppy_format &f, const std::string &label,
         for (uint32_t c = 0; c < count; c++)
             set_fat_entry(b, g, cluster + c,
                           (uint16_t)(c + 1 == count ? (uint32_t)FAT_END : cluster + c + 1));
-        cluster += count;
     }
     return b;
 }

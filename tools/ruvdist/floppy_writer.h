@@ -1,7 +1,8 @@
 // Writing a FAT12 floppy image through fat_layout: a boot sector whose code (boot_code.S) tells a
 // PC started from the floppy that this is no system disk, two FATs, the root directory with the
 // volume label first and then the files in the order given, each file's clusters one after the
-// other.
+// other, from the next cylinder where it then crosses fewer cylinders' ends and the floppy has
+// room for that.
 #pragma once
 #include <ctime>
 #include <stdint.h>
@@ -28,8 +29,8 @@ std::string floppy_size_list();
 struct floppy_file {
     std::string name11; // the 11 bytes of the directory entry's name (name11_of "NAME.EXT")
     std::string bytes;
-    uint8_t attrib; // DOS attribute bits
-    time_t mtime;
+    uint8_t attrib;              // DOS attribute bits
+    uint16_t date = 0, time = 0; // of the last write, as DOS stores them
 };
 
 // A file as the fit of a floppy judges it: by its name and size alone, before it is read.

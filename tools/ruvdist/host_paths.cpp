@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "host/host_files.h"
+
 std::string kind_of(const struct stat &st) {
     if (S_ISDIR(st.st_mode)) return "a folder";
     if (S_ISFIFO(st.st_mode)) return "a FIFO";
@@ -62,16 +64,8 @@ static bool same_file(const std::string &a, const std::string &b) {
 }
 
 std::string output_problem(const std::string &path, const std::vector<named_path> &others) {
-    if (path.empty()) return "an empty name";
-    if (path.back() == '/') return "a folder's name, not a file's";
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) return kind_of(st) + ", not a file that can be written";
-    } else if (errno != ENOENT) {
-        return std::string("cannot be examined (") + std::strerror(errno) + ")";
-    } else if (stat(folder_of(path).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        return "its folder " + folder_of(path) + " does not exist";
-    }
+    std::string problem = output_path_problem(path);
+    if (!problem.empty()) return problem;
     for (const named_path &other : others)
         if (same_file(path, other.path))
             return "the same file as " + other.what + " " + other.path + "; nothing is written";

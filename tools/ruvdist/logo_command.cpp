@@ -1,8 +1,10 @@
-// ruvdist logo IN.png [OUT.bmp] [--dither] [--background #RRGGBB] [--preview SCREEN.png]
-// [--force]: a picture into the logo bitmap. The 16 palette entries are colours that the screen
-// shows exactly (logo_palette); entry 0 is the picture's background, which the screen also shows
-// around and above the picture; the width is filled up to a multiple of 8 with the background, so
-// that the file is a standard BMP whose rows the installer reads alike.
+// ruvdist logo IN.png [OUT.bmp] [--dither] [--background #RRGGBB] [--place top-left|centre]
+// [--raw] [--preview SCREEN.png] [--force]: a picture into the logo bitmap. The 16 palette
+// entries are colours that the screen shows exactly (logo_palette); entry 0 is the picture's
+// background, which the screen also shows around and above the picture; the width is filled up
+// to a multiple of 8 with the background (or the picture placed in the middle of a bitmap of the
+// whole screen), so that the file is a standard BMP whose rows the installer reads alike. The
+// pixels are RLE4 when that is smaller.
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -10,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "command_line.h"
 #include "commands.h"
@@ -35,9 +38,17 @@ const command_spec LOGO = {
     "IN.png [OUT.bmp]",
     "A PNG of at most 640x479 (of 640x480 the bottom row is dropped) into the logo bitmap that\n"
     "the installer shows, OUT.bmp (default: RUVLOGO.BMP in the current folder), and a report of\n"
-    "what the screen shows otherwise than drawn.",
+    "what the screen shows otherwise than drawn. The pixels are stored as RLE4 (runs of a colour)\n"
+    "when that is smaller than raw, as it is for flat colours: the floppy holds less, and the\n"
+    "installer reads less. With --place centre the bitmap is the whole screen, 640x479, the\n"
+    "picture in its middle: as RLE4 the background around it costs at most 8 bytes a screen row,\n"
+    "3832 bytes in all (8 sectors of a floppy, a few milliseconds of reading); raw, the bitmap\n"
+    "takes 153398 bytes (300 sectors, about a second and a half of a floppy drive).",
     {{"--dither", nullptr, "spread each pixel's difference over its neighbours (Floyd-Steinberg)"},
      {"--background", "#RRGGBB", "entry 0, around the picture (default: what its border shows)"},
+     {"--place", "top-left|centre",
+      "where the picture shows: top-left (the default), or centre (the bitmap 640x479)"},
+     {"--raw", nullptr, "store the pixels raw, never as RLE4"},
      {"--preview", "SCREEN.png",
       "also the screen as the installer leaves it, through the PC model"},
      {"--force", nullptr, "write the bitmap under a name that does not end in .BMP"}},
@@ -45,7 +56,8 @@ const command_spec LOGO = {
     "  1  refused, nothing written: a picture or an output that cannot be used, a name that is\n"
     "     not .BMP\n"
     "  2  a bad command line, or the machine failed: an output or a scratch file under TMPDIR\n"
-    "     that cannot be written whole (an output is replaced only whole)"};
+    "     that cannot be written whole (an output is replaced only whole); or a picture that is\n"
+    "     missing or cannot be read"};
 
 // A line of the report on standard output; --quiet leaves the report out.
 __attribute__((format(printf, 1, 2))) void say(const char *format, ...) {
@@ -233,13 +245,43 @@ std::string output_file(const std::string &path) {
     return resolved;
 }
 
-// Replaces an output whole: "" or one line of what failed, with what is left of it.
-std::string write_output(const std::string &path, const std::string &bytes) {
-    struct stat st;
-    bool existed = stat(path.c_str(), &st) == 0;
-    std::string problem = write_file_whole(output_file(path), bytes);
-    if (problem.empty()) return "";
-    return problem + (existed ? "; the old file is as it was" : "; nothing written");
+struct output {
+    std::string path;
+    const std::string *bytes;
+};
+
+// Replaces the outputs all or none: each is written whole under a temporary name beside it, and
+// only once all are, renamed over its name. "" or one line of what failed, with what is left;
+// `failed` names the output.
+std::string write_outputs(const std::vector<output> &outputs, std::string &failed) {
+    bool existed = false;
+    for (const output &o : outputs) {
+        struct stat st;
+        existed = existed || stat(o.path.c_str(), &st) == 0;
+    }
+    std::string left = outputs.size() > 1 ? "; nothing written (the bitmap and the preview are "
+                                            "written both or neither)"
+                       : existed          ? "; the old file is as it was"
+                                          : "; nothing written";
+    std::vector<staged_file> staged(outputs.size());
+    for (size_t i = 0; i < outputs.size(); i++) {
+        std::string problem =
+            stage_file_whole(output_file(outputs[i].path), *outputs[i].bytes, staged[i]);
+        if (problem.empty()) continue;
+        for (staged_file &s : staged)
+            discard_staged_file(s);
+        failed = outputs[i].path;
+        return problem + left;
+    }
+    for (size_t i = 0; i < outputs.size(); i++) {
+        std::string problem = commit_staged_file(staged[i]);
+        if (problem.empty()) continue;
+        for (staged_file &s : staged)
+            discard_staged_file(s);
+        failed = outputs[i].path;
+        return problem + (i == 0 ? left : "; the bitmap is written, the preview is not");
+    }
+    return "";
 }
 
 // A name that ends in .BMP, in any case.
@@ -250,7 +292,7 @@ bool bmp_name(const std::string &path) {
 
 struct logo_request {
     std::string in, out = "RUVLOGO.BMP", preview;
-    bool dither = false, force = false;
+    bool dither = false, force = false, raw = false, centre = false;
     bool background_given = false;
     rgb background;
 };
@@ -264,7 +306,12 @@ int make_logo(const logo_request &r) {
         std::fprintf(stderr, "ruvdist: %s: %s\n", printable_name(path).c_str(), why.c_str());
         return 2;
     };
-    std::string problem = output_problem(r.out, {{"the picture", r.in}});
+    // A picture that is missing or cannot be read gives 2, as every command's input does.
+    std::string problem;
+    int picture_fd = open_regular_file(r.in, problem);
+    if (picture_fd < 0) return machine_failure(r.in, problem);
+    close(picture_fd);
+    problem = output_problem(r.out, {{"the picture", r.in}});
     if (!problem.empty()) return refuse(r.out, problem);
     if (!r.force && !bmp_name(r.out))
         return refuse(r.out, "not a .BMP name; the installer reads only RUVLOGO.BMP (--force "
@@ -312,14 +359,25 @@ int make_logo(const logo_request &r) {
         for (size_t i = 0; i < pixels.size(); i++)
             entry[i] = palette.entry_of[pixels[i]];
 
-    int width = (p.width + 7) / 8 * 8;
-    std::vector<uint8_t> indices((size_t)width * p.height, 0);
+    // The picture's place in the bitmap: its top left corner, the rest the background.
+    int width = (p.width + 7) / 8 * 8, height = p.height, left = 0, top = 0;
+    if (r.centre) {
+        width = SCREEN_WIDTH;
+        height = SCREEN_ROWS;
+        left = (SCREEN_WIDTH - p.width) / 2;
+        top = (SCREEN_ROWS - p.height) / 2;
+    }
+    std::vector<uint8_t> indices((size_t)width * height, 0);
     for (int y = 0; y < p.height; y++)
-        std::copy_n(&entry[(size_t)y * p.width], p.width, &indices[(size_t)y * width]);
+        std::copy_n(&entry[(size_t)y * p.width], p.width,
+                    &indices[(size_t)(top + y) * width + left]);
     rgb bytes[16];
     for (size_t i = 0; i < palette.entries.size(); i++)
         bytes[i] = palette_bytes_for(palette.entries[i]);
-    std::string bmp = make_logo_bmp(width, p.height, bytes, indices);
+    std::string raw = make_logo_bmp(width, height, bytes, indices, logo_format::raw);
+    std::string rle4 = make_logo_bmp(width, height, bytes, indices, logo_format::rle4);
+    bool as_rle4 = !r.raw && rle4.size() < raw.size();
+    const std::string &bmp = as_rle4 ? rle4 : raw;
     // The preview first: what cannot be made in the scratch folder leaves every output as it was.
     std::string screen;
     if (preview_dist) {
@@ -329,10 +387,13 @@ int make_logo(const logo_request &r) {
                                                   tmpdir_text() + ": " + problem +
                                                   "); nothing written");
     }
-    problem = write_output(r.out, bmp);
-    if (!problem.empty()) return machine_failure(r.out, problem);
+    std::vector<output> outputs = {{r.out, &bmp}};
+    if (preview_dist) outputs.push_back({r.preview, &screen});
+    std::string failed;
+    problem = write_outputs(outputs, failed);
+    if (!problem.empty()) return machine_failure(failed, problem);
 
-    say("%s: %dx%d, %s used, from %s (%dx%d)\n", printable_name(r.out).c_str(), width, p.height,
+    say("%s: %dx%d, %s used, from %s (%dx%d)\n", printable_name(r.out).c_str(), width, height,
         counted((long)palette.entries.size(), "palette entry", "palette entries").c_str(),
         printable_name(r.in).c_str(), p.width, drawn_height);
     say("background: entry 0, %s, also around and above the picture%s\n", hex(background).c_str(),
@@ -341,9 +402,20 @@ int make_logo(const logo_request &r) {
         say("dropped: the bottom row, row %d; the screen shows %d rows of a picture, "
             "below screen row 0\n",
             drawn_height - 1, (int)SCREEN_ROWS);
-    if (width != p.width)
+    if (r.centre)
+        say("placed: in the middle of the screen, at column %d of screen row %d; the bitmap is the "
+            "whole screen, the background around the picture\n",
+            left, top + 1);
+    else if (width != p.width)
         say("filled: width %d to %d with the background, %s on the right\n", p.width, width,
             counted(width - p.width, "column", "columns").c_str());
+    std::string other = as_rle4 ? "raw it would take " + std::to_string(raw.size())
+                                : "as RLE4 it would take " + std::to_string(rle4.size());
+    say("stored: %s, %zu bytes, %zu sectors of a floppy (%s%s)\n", as_rle4 ? "RLE4" : "raw",
+        bmp.size(), (bmp.size() + 511) / 512, other.c_str(),
+        r.raw     ? "; --raw asks for raw"
+        : as_rle4 ? ""
+                  : ", no less than raw");
     if (r.dither) {
         say("dithered: error diffusion over the %s\n",
             counted((long)palette.entries.size(), "entry", "entries").c_str());
@@ -356,17 +428,11 @@ int make_logo(const logo_request &r) {
         }
         report_moves(moves);
     }
-    int status = 0;
-    if (preview_dist) {
-        problem = write_output(r.preview, screen);
-        if (problem.empty())
-            say("preview: %s, the screen as the installer leaves it\n",
-                printable_name(r.preview).c_str());
-        else
-            status = machine_failure(r.preview, problem);
-    }
+    if (preview_dist)
+        say("preview: %s, the screen as the installer leaves it\n",
+            printable_name(r.preview).c_str());
     report_outcome(pixels, entry, palette.entries);
-    return status;
+    return 0;
 }
 
 } // namespace
@@ -389,6 +455,14 @@ int logo_command(const std::vector<std::string> &args) {
         r.background_given = true;
     }
     r.dither = line.has("--dither");
+    r.raw = line.has("--raw");
+    if (line.has("--place")) {
+        const std::string &place = line.options["--place"];
+        if (place == "centre" || place == "center")
+            r.centre = true;
+        else if (place != "top-left")
+            return usage_error("--place takes top-left or centre (see ruvdist logo --help)");
+    }
     r.force = line.has("--force");
     const std::vector<std::string> &positional = line.arguments;
     if (positional.empty() || positional.size() > 2)

@@ -139,13 +139,15 @@ void run_side_by_side(const std::string &tag, uint64_t room_per_run,
     }
 }
 
-// What a run on the model may write: the distribution's files copied to drive C, CONFIG.SYS and
-// its copy three times over, the output and a screenshot.
+uint64_t model_run_room(uint64_t dist_bytes, uint64_t config_bytes) {
+    return 64 * 1024 + dist_bytes + 3 * config_bytes;
+}
+
 static uint64_t room_for(const model_request &r) {
-    uint64_t bytes = 64 * 1024;
+    uint64_t bytes = 0;
     for (const sim_entry &e : sim_list(r.dist_dir))
         bytes += e.size;
-    return bytes + (r.config_sys ? 3 * r.config_sys->size() : 0);
+    return model_run_room(bytes, r.config_sys ? r.config_sys->size() : 0);
 }
 
 std::vector<model_outcome> run_on_model(const std::vector<model_request> &requests,

@@ -41,6 +41,9 @@ struct model_outcome {
     drive_tree drive_c;
 };
 
+// What a run on the model may write: the distribution's files copied to drive C, CONFIG.SYS and
+// its copy three times over, the output and a screenshot.
+uint64_t model_run_room(uint64_t dist_bytes, uint64_t config_bytes);
 // With `mind_room`, the room that the runs take is looked for before and after them, as
 // run_side_by_side does, and its want is the machine's failure.
 std::vector<model_outcome> run_on_model(const std::vector<model_request> &requests,

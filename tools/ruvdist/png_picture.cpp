@@ -20,8 +20,12 @@ uint32_t big_endian(const uint8_t *at) {
 std::string header_size(FILE *file, uint32_t &width, uint32_t &height) {
     uint8_t head[24];
     size_t got = std::fread(head, 1, sizeof head, file);
-    for (size_t i = 0; i < sizeof PNG_SIGNATURE; i++)
-        if (got <= i || head[i] != PNG_SIGNATURE[i]) return "not a PNG file (no PNG signature)";
+    std::string kind = picture_kind(std::string((const char *)head, got));
+    if (kind != "PNG")
+        return kind.empty() ? "not a PNG file (no PNG signature)"
+                            : "a " + kind +
+                                  " picture, not a PNG: ruvdist logo reads PNG files "
+                                  "(convert IN PNG24:OUT.png makes one)";
     if (got < sizeof head || big_endian(head + 8) != 13 ||
         std::string((char *)head + 12, 4) != "IHDR")
         return "not a PNG file that can be read (no IHDR chunk after the signature)";
@@ -90,6 +94,17 @@ bool decode(FILE *file, int max_width, int max_height, decoding &d, picture &out
 }
 
 } // namespace
+
+std::string picture_kind(const std::string &bytes) {
+    auto starts = [&](const std::string &magic) {
+        return bytes.compare(0, magic.size(), magic) == 0;
+    };
+    if (starts(std::string((const char *)PNG_SIGNATURE, sizeof PNG_SIGNATURE))) return "PNG";
+    if (starts("GIF87a") || starts("GIF89a")) return "GIF";
+    if (starts("\xFF\xD8\xFF")) return "JPEG";
+    if (starts("BM")) return "BMP";
+    return "";
+}
 
 png_outcome read_png(const std::string &path, int max_width, int max_height, picture &out,
                      std::string &problem) {

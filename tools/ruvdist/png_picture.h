@@ -20,3 +20,7 @@ enum class png_outcome {
 // decoded.
 png_outcome read_png(const std::string &path, int max_width, int max_height, picture &out,
                      std::string &problem);
+
+// The kind of picture that a file's first bytes say it is: "PNG", "GIF", "JPEG", "BMP" ("BM"), or
+// "" for none of them.
+std::string picture_kind(const std::string &bytes);

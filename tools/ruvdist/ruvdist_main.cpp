@@ -22,8 +22,9 @@ static const char USAGE[] =
     "  --quiet, -q            only warnings and errors\n"
     "  --version              the version, and the INSTALL.COM that check models\n"
     "  --help, -h             this help\n"
-    "exit status: 0 done; 1 refused, or errors found; 2 a bad command line, an input that cannot\n"
-    "be read, or a failure of the machine (a scratch folder, an output, a child process)\n";
+    "exit status: 0 done; 1 refused, or errors found; 2 a bad command line, an input that is\n"
+    "missing or cannot be read, or a failure of the machine (a scratch folder, an output, a child\n"
+    "process)\n";
 
 int usage_error(const std::string &text) {
     std::fprintf(stderr, "ruvdist: %s\n", text.c_str());
@@ -48,13 +49,14 @@ int main(int argc, char **argv) {
     if (args.empty()) return usage_error("a command is needed: logo, check or floppy (see --help)");
     std::string command = args[0];
     args.erase(args.begin());
-    if (command == "--help" || command == "-h" || command == "help") {
-        if (command == "help" && !args.empty()) return run_command(args[0], {"--help"});
-        std::fputs(USAGE, stdout);
-        return 0;
-    }
-    if (command == "--version") {
-        std::fputs(version_text("ruvdist").c_str(), stdout);
+    if (command == "help" && args.size() == 1) return run_command(args[0], {"--help"});
+    if (command == "help" && args.size() > 1)
+        return usage_error("help takes one command: ruvdist help COMMAND");
+    if (command == "--help" || command == "-h" || command == "help" || command == "--version") {
+        if (!args.empty())
+            return usage_error(command + " takes no other argument: '" + printable_name(args[0]) +
+                               "' (see ruvdist --help)");
+        std::fputs(command == "--version" ? version_text("ruvdist").c_str() : USAGE, stdout);
         return 0;
     }
     if (!command.empty() && command[0] == '-')
