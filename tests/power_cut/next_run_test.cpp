@@ -280,14 +280,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // The run's 4 writes, each a state of its own; its quarters 1, 2 and 3.
         double_case{"every_state", "every", true, false,
-                    "| 4 third runs after 1 runs cut: 0 wrong |"},
+                    "| 4 third runs (4 states not judged before) after 1 runs cut: 0 wrong |"},
         double_case{"quarters", "quarters", true, false,
-                    "| 3 third runs after 1 runs cut: 0 wrong |"},
-        double_case{
-            "third_run_wrong", "every", true, true,
-            "| 4 third runs after 1 runs cut: 4 wrong, after the runs again of 5 (k=0-4) |"},
+                    "| 3 third runs (3 states not judged before) after 1 runs cut: 0 wrong |"},
+        double_case{"third_run_wrong", "every", true, true,
+                    "| 4 third runs (4 states not judged before) after 1 runs cut: 4 wrong, after "
+                    "the runs again of 5 (k=0-4) |"},
         double_case{"nothing_written", "every", false, false,
-                    "| 0 third runs after 0 runs cut: 0 wrong |"}),
+                    "| 0 third runs (0 states not judged before) after 0 runs cut: 0 wrong |"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // --again every runs each distinct state once, --again kinds the first of each kind only.

@@ -68,6 +68,8 @@ std::string cut_walk::start(const std::string &volume_file) {
     volume_file_ = volume_file;
     k_ = 0;
     if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    if (volume_file.empty()) return "";
     fd_ = open(volume_file.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd_ < 0 || !write_whole(fd_, volume_.data(), volume_.size(), 0))
         return volume_file + ": cannot be written";
@@ -81,8 +83,8 @@ std::string cut_walk::step() {
     if (to <= offset_) return "";
     uint64_t skip = from < offset_ ? offset_ - from : 0;
     volume_.replace(from + skip - offset_, w.data.size() - skip, w.data, skip);
-    if (!write_whole(fd_, w.data.data() + skip, w.data.size() - skip,
-                     (off_t)(from + skip - offset_)))
+    if (fd_ >= 0 && !write_whole(fd_, w.data.data() + skip, w.data.size() - skip,
+                                 (off_t)(from + skip - offset_)))
         return volume_file_ + ": cannot be written";
     return "";
 }

@@ -36,7 +36,8 @@ class cut_walk {
     ~cut_walk();
     cut_walk(const cut_walk &) = delete;
     cut_walk &operator=(const cut_walk &) = delete;
-    // Cut point 0, the volume also written to `volume_file`; "" or what failed.
+    // Cut point 0, the volume also written to `volume_file` (none: "") and kept up to date there
+    // for fsck.fat; "" or what failed.
     std::string start(const std::string &volume_file);
     // The next cut point; "" or what failed.
     std::string step();

@@ -147,7 +147,8 @@ struct boot_outcome {
 struct again_outcome {
     bool ran = false; // on this state itself (else its kind's stands for it)
     next_run_verdict verdict;
-    size_t third_runs = 0;
+    size_t third_runs = 0; // cut points of the run again run a third time
+    size_t third_made = 0; // of them the states not judged before (the others take that verdict)
     std::vector<std::string> third_wrong; // "j=12: what is wrong"
 };
 
@@ -302,6 +303,7 @@ cut_point judge_files(const options &o, const run_record &run, const std::vector
 struct distinct_states {
     std::vector<size_t> first_k, run_first_k;
     std::vector<drive_state> run_start; // drive C as a run again finds it, by run state
+    std::vector<uint64_t> run_digest;   // and its digest
 };
 
 size_t index_of(std::map<uint64_t, size_t> &seen, uint64_t digest, std::vector<size_t> &first_k,
@@ -330,8 +332,10 @@ int judge_cut_points(const options &o, const run_record &run, const std::string 
         p.state = index_of(state_of_digest, s.files_digest, states.first_k, k);
         p.run_state = index_of(run_state_of_digest, s.run_digest, states.run_first_k, k);
         p.fsck = run_fsck(scratch + "/volume.img");
-        if (p.run_state == states.run_start.size())
+        if (p.run_state == states.run_start.size()) {
             states.run_start.push_back({s.files, s.problem, p.fsck});
+            states.run_digest.push_back(s.run_digest);
+        }
         points.push_back(p);
     }
     return 0;
@@ -417,43 +421,54 @@ std::string wrong_of(const next_run_verdict &v) {
     return text;
 }
 
-// The cut points of a run again from `start`, recorded in `log`, at which a third run is made:
-// the first of each distinct state (every) or those at a quarter, a half and three quarters of
-// its writes (quarters), not its own start.
-std::vector<size_t> cut_points_to_run(const options &o, const recorded_run &again,
-                                      const std::string &scratch) {
-    std::vector<size_t> ks;
+// The cut points of a run again, recorded in `again`, at which a third run is made, with the
+// digests of their states: the first of each distinct state (every) or those at a quarter, a
+// half and three quarters of its writes (quarters), not its own start.
+std::vector<std::pair<size_t, uint64_t>> cut_points_to_run(const options &o,
+                                                           const recorded_run &again) {
+    std::vector<std::pair<size_t, uint64_t>> ks;
     size_t n = again.writes.size();
-    if (o.double_runs == "quarters") {
-        for (size_t q = 1; q <= 3; q++)
-            if (n * q / 4 > 0 && (ks.empty() || ks.back() != n * q / 4)) ks.push_back(n * q / 4);
-        return ks;
-    }
+    std::set<size_t> quarters;
+    for (size_t q = 1; q <= 3; q++)
+        if (n * q / 4 > 0) quarters.insert(n * q / 4);
     cut_walk walk(again, o.offset);
-    if (!walk.start(scratch + "/double-volume.img").empty()) return ks;
+    walk.start("");
     std::set<uint64_t> seen = {walk.state().run_digest};
     for (size_t j = 1; j <= n; j++) {
-        if (!walk.step().empty()) break;
-        if (seen.insert(walk.state().run_digest).second) ks.push_back(j);
+        walk.step();
+        uint64_t digest = walk.state().run_digest;
+        bool fresh = seen.insert(digest).second;
+        if (o.double_runs == "quarters" ? quarters.count(j) > 0 : fresh) ks.push_back({j, digest});
     }
     return ks;
 }
 
-// The third runs on the cut points of the run again of state `s`, recorded in `log`. 0 or the
-// status.
+// The third runs on the cut points of a run again, recorded in `again`. A state judged before
+// (by a run again, or a third run after another one) takes that verdict: a run depends on
+// nothing but the state it finds. 0 or the status.
 int run_third_times(const options &o, const run_record &run, const std::string &scratch,
-                    const recorded_run &again, again_outcome &a) {
-    for (size_t j : cut_points_to_run(o, again, scratch)) {
-        std::string third = disk_after(again, j), volume = third.substr(o.offset), output;
-        drive_state start = read_drive_state(volume, ""), end;
-        int status;
-        if (int failed = run_again(o, scratch, third, "", output, status, end)) return failed;
-        // What fsck.fat finds before the run matters only when it finds anything after it.
-        if (!end.fsck.findings.empty()) {
-            start.fsck = fsck_of_volume(volume, scratch + "/double-volume.img");
-            if (!start.fsck.ran) return fail(3, start.fsck.problem);
+                    const recorded_run &again, std::map<uint64_t, next_run_verdict> &judged,
+                    again_outcome &a) {
+    for (auto [j, digest] : cut_points_to_run(o, again)) {
+        auto known = judged.find(digest);
+        next_run_verdict v;
+        if (known != judged.end()) {
+            v = known->second;
+        } else {
+            std::string third = disk_after(again, j), volume = third.substr(o.offset), output;
+            volume_state seen = read_volume_state(volume);
+            drive_state start{seen.files, seen.problem, {}}, end;
+            int status;
+            if (int failed = run_again(o, scratch, third, "", output, status, end)) return failed;
+            // What fsck.fat finds before the run matters only when it finds anything after it.
+            if (!end.fsck.findings.empty()) {
+                start.fsck = fsck_of_volume(volume, scratch + "/double-volume.img");
+                if (!start.fsck.ran) return fail(3, start.fsck.problem);
+            }
+            v = judge_next_run(run.whole, start, output, status, end);
+            judged.emplace(digest, v);
+            a.third_made++;
         }
-        next_run_verdict v = judge_next_run(run.whole, start, output, status, end);
         a.third_runs++;
         if (!v.passes()) a.third_wrong.push_back("j=" + std::to_string(j) + ": " + wrong_of(v));
     }
@@ -494,10 +509,14 @@ int run_states_again(const options &o, const run_record &run, const std::string 
         for (size_t i = 0; i < o.double_sample; i++)
             cut.push_back(wrote[(2 * i + 1) * wrote.size() / (2 * o.double_sample)]);
     }
+    std::map<uint64_t, next_run_verdict> judged;
+    for (size_t s = 0; s < outcomes.size(); s++)
+        if (outcomes[s].ran) judged.emplace(states.run_digest[s], outcomes[s].verdict);
     for (size_t s : cut) {
         recorded_run again = {disk_after(run.disk, states.run_first_k[s]), {}};
         if (int failed = read_log(log_of(s), again.base, again.writes)) return failed;
-        if (int failed = run_third_times(o, run, scratch, again, outcomes[s])) return failed;
+        if (int failed = run_third_times(o, run, scratch, again, judged, outcomes[s]))
+            return failed;
     }
     return 0;
 }
@@ -578,11 +597,12 @@ std::string again_row(const options &o, const std::vector<cut_point> &points,
                       std::string &failed) {
     std::vector<size_t> installed, stopped, lost_or_doubled, double_wrong;
     std::map<std::string, std::vector<size_t>> wrong, findings, lines_by;
-    size_t ran = 0, cut_runs = 0, third_runs = 0, third_wrong = 0;
+    size_t ran = 0, cut_runs = 0, third_runs = 0, third_made = 0, third_wrong = 0;
     for (const again_outcome &a : outcomes) {
         ran += a.ran;
         cut_runs += a.ran && a.third_runs > 0;
         third_runs += a.third_runs;
+        third_made += a.third_made;
         third_wrong += a.third_wrong.size();
     }
     for (const cut_point &p : points) {
@@ -626,8 +646,8 @@ std::string again_row(const options &o, const std::vector<cut_point> &points,
     if (third_wrong) failed += " double-wrong=" + std::to_string(third_wrong);
     std::string doubles = "not made";
     if (o.double_runs != "none")
-        doubles = std::to_string(third_runs) + " third runs after " + std::to_string(cut_runs) +
-                  " runs cut: " +
+        doubles = std::to_string(third_runs) + " third runs (" + std::to_string(third_made) +
+                  " states not judged before) after " + std::to_string(cut_runs) + " runs cut: " +
                   (third_wrong ? std::to_string(third_wrong) + " wrong, after the runs again of " +
                                      counted(double_wrong)
                                : "0 wrong");
