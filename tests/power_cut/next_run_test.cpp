@@ -26,8 +26,7 @@ const std::string FIRST_PASS = "FILES=30\r\nBUFFERS=15\r\ndevice=c:\\ruv\\qz5m12
 const std::string COMPLETED = installer_texts::dos(TEXT_TITLE TEXT_UNDERLINE TEXT_COMPLETED);
 const std::string ERROR_OF_DRIVE_C = installer_texts::dos(ERROR_LINE(TEXT_WRITE_OUTFILE_ON_C));
 const std::string CHKDSK_LINE =
-    "*** ERROR: c:\\ruv is not a sound directory: run CHKDSK /F on drive C, then this "
-    "installation again\r\n";
+    installer_texts::dos(TEXT_ERROR + installer_texts::damaged("c:\\ruv") + "\n");
 
 // The fake again tool: PLAN IMAGE [--record-writes LOG]. It notes the digest of each image it
 // is given in PLAN/runs, leaves PLAN/leaves.img on it when there is one (else the image as it
@@ -213,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    COMPLETED + CHKDSK_LINE,
                    0,
-                   "7 (k=0-6): status 0: c:\\ruv is not a sound directory",
+                   "7 (k=0-6): status 0: c:\\ruv is damaged: run CHKDSK /F",
                    "again-wrong=7"},
         again_case{"doubles_the_users_lines",
                    true,

@@ -85,9 +85,11 @@ std::vector<std::string> error_lines(const std::string &output) {
     return errors;
 }
 
+// The installer's own line for a c:\ruv that is no sound folder, which asks for CHKDSK /F.
 bool asks_for_chkdsk(const std::string &error) {
-    std::string text = lower(error);
-    return text.find("c:\\ruv") != std::string::npos && text.find("chkdsk /f") != std::string::npos;
+    std::string line = TEXT_ERROR TEXT_DAMAGED;
+    line.replace(line.find("%s"), 2, "c:\\ruv");
+    return error == line;
 }
 
 } // namespace
