@@ -23,13 +23,13 @@ inline void tool(std::vector<std::string> argv) {
     if (r.status != 0) throw std::runtime_error(argv[2] + " failed: " + r.err);
 }
 
-// A FAT16 volume of 2 KB clusters, at offset 0 of its image, with CONFIG.SYS, the driver and
-// `more` files of the root (name, bytes).
+// A FAT16 volume of 4 MB in clusters of one sector, at offset 0 of its image, with CONFIG.SYS, the
+// driver and `more` files of the root (name, bytes).
 inline std::string volume_with(const temp_dir &dir, const std::string &name,
                                const std::string &config, const std::string &driver,
                                const std::vector<std::pair<std::string, std::string>> &more = {}) {
     std::string image = dir / name;
-    tool({"mkfs.fat", "-F", "16", "-s", "4", "-C", image, "16384"});
+    tool({"mkfs.fat", "-F", "16", "-s", "1", "-C", image, "4096"});
     write_file(dir / "config", config);
     write_file(dir / "driver", driver);
     tool({"mcopy", "-i", image, dir / "config", "::CONFIG.SYS"});

@@ -257,14 +257,13 @@ TEST_P(power_cut_refuses, a_log_it_cannot_take_in_one_line) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(, power_cut_refuses,
-                         testing::Values(bad_log{"cut_short", 10, SECTOR, 2,
-                                                 "the log ends inside the data of write 1"},
-                                         // 16384 KB: sectors 0 to 32767.
-                                         bad_log{"beyond_the_disk", 32767, 2 * SECTOR, 2,
-                                                 "write 1 lies beyond the disk"},
-                                         bad_log{"not_whole_sectors", 10, 100, 1,
-                                                 "not a whole number of 512-byte sectors"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    , power_cut_refuses,
+    testing::Values(bad_log{"cut_short", 10, SECTOR, 2, "the log ends inside the data of write 1"},
+                    // 4096 KB: sectors 0 to 8191.
+                    bad_log{"beyond_the_disk", 8191, 2 * SECTOR, 2, "write 1 lies beyond the disk"},
+                    bad_log{"not_whole_sectors", 10, 100, 1,
+                            "not a whole number of 512-byte sectors"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
