@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         help_case{"power_cut_short", {build_dir() + "/power-cut", "-h"}, {"usage: power-cut"}},
         help_case{"power_cut_lane",
                   {source_dir() + "/tools/power-cut-lane", "--help"},
-                  {"power-cut-lane [--kernel freedos|msdos]", "Exit status 0"}}),
+                  {"power-cut-lane [--kernel freedos|msdos|model]", "Exit status 0"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // ---- Every option a help lists is accepted, and every other one refused ----

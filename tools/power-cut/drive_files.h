@@ -1,7 +1,8 @@
 // The files of a FAT volume as DOS reads them, through the FAT module: every file and folder by
 // its path (C:\RUV\QZ5M120A.SYS is "RUV\QZ5M120A.SYS"), with its attributes and its bytes, or
 // why they cannot be read (a chain cut short, a loop). One such list is the state of a drive
-// that a boot sees.
+// that a boot sees; a run that writes sees more: the free clusters, and the folders' own
+// entries (. and ..).
 #pragma once
 #include <stdint.h>
 #include <string>
@@ -15,6 +16,8 @@ struct drive_file {
     bool folder = false;
     std::string bytes;   // the file's bytes up to its size, when they can be read
     std::string problem; // "" or why they (or a folder's entries) cannot be read
+    std::string slots;   // a folder's slots as they stand, . and .. included, dates and times
+                         // left out
 };
 
 // The volume's files and folders in directory order, folders before their contents; "" or why
@@ -26,3 +29,6 @@ const drive_file *find_drive_file(const std::vector<drive_file> &files, const st
 // equal lists, and for different ones only by a chance of one in 2^64.
 uint64_t state_digest(const std::vector<drive_file> &files);
 uint64_t text_digest(const std::string &text);
+// A digest of what a run on the volume sees: the list, its folders' slots, the root
+// directory's slots and the first FAT, which DOS reads (dates and times aside).
+uint64_t run_state_digest(const fat_volume &v, const std::vector<drive_file> &files);
