@@ -1,6 +1,6 @@
-// What the small resident programs (DOSVER, WPROTECT, FAILWRIT, BOOTSHOT) do alike as they install
-// themselves, as gas macros: take an interrupt vector over through DOS, keeping the old one to
-// chain to, and end keeping their memory up to the label resident_end.
+// What the small resident programs (DOSVER, WPROTECT, FAILWRIT, BOOTSHOT, INT13LOG) do alike as
+// they install themselves, as gas macros: take an interrupt vector over through DOS, keeping the
+// old one to chain to, and end keeping their memory up to the label resident_end.
 
 // The vector of interrupt NUMBER into the far pointer OLD, then HANDLER (in this segment) in
 // its place: INT 21h 35h and 25h.
